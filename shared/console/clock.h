@@ -1,0 +1,47 @@
+#pragma once
+// The clock of the virtual PC: microseconds since the program started, on top of a
+// time of day and a date at the start. In virtual time the machine moves it; in real
+// time it follows the machine's steady clock.
+#include <cstdint>
+#include <string>
+
+namespace gamepack {
+
+struct CivilDate {
+    int year = 1990, month = 1, day = 1;
+    bool operator==(const CivilDate&) const = default;
+};
+
+class Clock {
+public:
+    static constexpr int64_t kDayUs = 86'400'000'000;
+
+    Clock(bool virtual_time, int64_t start_of_day_us, CivilDate start_date);
+    bool virtual_time() const { return virtual_; }
+
+    int64_t now_us() const;          // since the program started
+    void advance_to(int64_t t_us);   // virtual time only; never goes back
+
+    // Seconds since midnight with hundredths (truncated), as the timer reads.
+    double timer() const;
+    std::string date_text() const;  // MM-DD-YYYY
+    std::string time_text() const;  // HH:MM:SS
+    CivilDate date() const;
+
+    // The local time of day and date now, from the operating system.
+    static void local_now(int64_t& time_of_day_us, CivilDate& date);
+
+private:
+    int64_t day_us_at(int64_t now) const;
+    bool virtual_;
+    int64_t start_of_day_us_;
+    CivilDate start_date_;
+    int64_t virtual_now_us_ = 0;
+    int64_t real_start_ns_ = 0;
+};
+
+// Days since 1 January 1970 and back.
+int64_t days_from_civil(CivilDate d);
+CivilDate civil_from_days(int64_t days);
+
+}  // namespace gamepack

@@ -1,0 +1,53 @@
+#pragma once
+// What the virtual PC needs of a front end: what the display can do, the pump that
+// brings input in and shows the picture, sleeping in real time, and the end.
+#include <cstdint>
+#include <limits>
+#include <string>
+
+namespace gamepack {
+
+class Machine;
+
+struct DisplayCaps {
+    bool palette = true;   // palette registers can be set
+    bool colour = true;    // a colour display
+    bool graphics = true;  // the 640x350 graphics screen can be opened
+};
+
+// How a program ended; thrown to unwind from deep inside and caught by run_program.
+struct ProgramExit {
+    enum Status { kNormal = 0, kInternal = 1, kFailure = 2, kHarnessStop = 3 };
+    int status = kNormal;
+    std::string report;  // a failure path's report, written to standard error at the end
+};
+
+class FrontEnd {
+public:
+    virtual ~FrontEnd() = default;
+
+    virtual DisplayCaps caps() const = 0;
+    // Virtual time: waits jump and an empty key poll costs 1 ms.
+    virtual bool virtual_time() const = 0;
+
+    // Called once the machine exists, before the program starts.
+    virtual void attach(Machine& pc) {}
+
+    // Brings waiting input into the machine (keys, mouse, shift state) and shows the
+    // picture if it changed. Called from every wait and every key or mouse read. May
+    // throw ProgramExit (window closed, harness finished).
+    virtual void pump(Machine& pc) = 0;
+
+    // Virtual time: the machine time of the next thing the front end must do (a
+    // scripted event, the harness stop); waits never jump past it.
+    virtual int64_t next_event_us() const { return std::numeric_limits<int64_t>::max(); }
+
+    // Real time: sleeps at most `us`, waking early when input arrives.
+    virtual void sleep_us(Machine& pc, int64_t us) = 0;
+
+    // The program ended (normally, on a failure path, stopped, or on an error): write
+    // the dumps, keep the last picture where the front end does, restore the device.
+    virtual void finish(Machine& pc, const ProgramExit& how) = 0;
+};
+
+}  // namespace gamepack

@@ -1,0 +1,161 @@
+#pragma once
+// The virtual PC: text and graphics screens, palette registers, keyboard, mouse
+// driver, clock, random numbers, the voice's timeline and the files, behind one
+// object. Game and library code reach the platform only through it.
+//
+// Every wait goes through one primitive (wait_until_us): in real time it sleeps, in
+// virtual time the clock jumps. The front end is pumped from there and from every
+// key or mouse read, so programs stay written top to bottom.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/clock.h"
+#include "console/files.h"
+#include "console/frontend.h"
+#include "console/graphics_screen.h"
+#include "console/keyboard.h"
+#include "console/mouse.h"
+#include "console/random.h"
+#include "console/sound_timeline.h"
+#include "console/text_screen.h"
+
+namespace gamepack {
+
+enum class ScreenMode { kText, kGraphics };
+
+struct Cursor {
+    int row = 1, column = 1;  // from 1
+    bool visible = false;
+    int start = 5, stop = 7;  // scan lines of the 8-line cell of the time (0-7)
+};
+
+class Machine {
+public:
+    static constexpr int kRows = 25;
+    static constexpr int kTextPages = 8;
+
+    Machine(FrontEnd& front_end, Clock clock, Files files);
+    Machine(const Machine&) = delete;
+    Machine& operator=(const Machine&) = delete;
+
+    FrontEnd& front_end() { return front_end_; }
+    const DisplayCaps& caps() const { return caps_; }
+
+    // ---- screen modes
+    ScreenMode mode() const { return mode_; }
+    // Text columns: 40 or 80 (80 in graphics mode).
+    int width() const { return width_; }
+    // Opens the graphics screen (true) or returns to the 80-column text screen.
+    // False when the display has no graphics screen. Resets the palette and clears.
+    bool set_screen(ScreenMode m);
+    // 40 or 80 columns on the text screen; clears it and resets the palette.
+    void set_width(int columns);
+    // Selects the text page written to and the one shown (0-7); false if refused.
+    bool set_pages(int active, int visible);
+    int visible_page() const { return visible_page_; }
+
+    // ---- palette registers (text and graphics alike)
+    // Remaps attribute 0-15 to display colour 0-63; false when the display has no
+    // palette registers.
+    bool set_palette(int attribute, int colour);
+    const std::array<uint8_t, 16>& palette() const { return palette_; }
+
+    // ---- text output, on either screen (rows and columns from 1)
+    void cls();  // blanks in the current background and homes the cursor
+    // Each argument optional: omitted keeps it. Values out of range are ignored.
+    void locate(std::optional<int> row, std::optional<int> column = {}, std::optional<int> cursor = {},
+                std::optional<int> start = {}, std::optional<int> stop = {});
+    void color(std::optional<int> fg, std::optional<int> bg = {});
+    int fg() const { return fg_; }
+    int bg() const { return bg_; }
+    // Writes CP437 text at the cursor, which advances, wrapping at the right edge and
+    // scrolling rows 1-25 when it moves past row 25. A row filled exactly leaves the
+    // cursor waiting at its end: a line end then takes one row, not two, and on row
+    // 25 nothing scrolls until more is written.
+    void print(std::string_view text);
+    void newline();          // ends the line
+    void print_comma();      // tabs to the next 14-column zone
+    void print_line(std::string_view text) { print(text); newline(); }
+    int csrlin() const { return cursor_.row; }
+    int pos() const;
+    const Cursor& cursor() const { return cursor_; }
+    // The text page shown (in graphics mode: the text last written into each cell).
+    const TextPage& visible_text() const;
+    // The cell at (row, column) of the active page (text) or of the graphics text record.
+    const Cell& cell(int row, int column) const;
+
+    // ---- graphics screen (only meaningful in graphics mode)
+    GraphicsScreen& graphics();
+    const GraphicsScreen& graphics() const { return graphics_; }
+
+    // ---- keyboard
+    // One key without waiting: "", one character, or "\0" and the scan code. An empty
+    // poll lets time pass (1 ms in virtual time).
+    std::string inkey();
+    uint16_t shift_state();
+    Keyboard& keyboard() { return keyboard_; }
+
+    // ---- mouse driver: functions 0-4, 7, 8 of the driver interface
+    void mouse_call(int16_t& ax, int16_t& bx, int16_t& cx, int16_t& dx);
+    bool mouse_driver_installed() const { return mouse_.installed; }
+    MouseDriver& mouse() { return mouse_; }
+
+    // ---- time
+    const Clock& clock() const { return clock_; }
+    int64_t now_us() const { return clock_.now_us(); }
+    double timer() const { return clock_.timer(); }
+    std::string date() const { return clock_.date_text(); }
+    std::string time() const { return clock_.time_text(); }
+    // The wait primitive: returns once machine time has reached t_us.
+    void wait_until_us(int64_t t_us);
+    void wait_s(double seconds);
+    // What an empty key or mouse poll costs: 1 ms of virtual time; in real time a
+    // short sleep that wakes for input.
+    void idle_poll();
+
+    // ---- the rest of the PC
+    Random& random() { return random_; }
+    SoundTimeline& sound() { return sound_; }
+    const SoundTimeline& sound() const { return sound_; }
+    const Files& files() const { return files_; }
+
+    // ---- for front ends
+    // Counts every change of what the display shows.
+    uint64_t picture_serial() const { return serial_; }
+    void touch() { ++serial_; }
+    void pump() { front_end_.pump(*this); }
+
+private:
+    TextPage& active_text();
+    void put_char(unsigned char ch);
+    void line_feed();
+    void scroll();
+    void reset_palette();
+
+    FrontEnd& front_end_;
+    DisplayCaps caps_;
+    Clock clock_;
+    Files files_;
+    Random random_;
+    SoundTimeline sound_;
+    Keyboard keyboard_;
+    MouseDriver mouse_;
+
+    ScreenMode mode_ = ScreenMode::kText;
+    int width_ = 80;
+    std::array<TextPage, kTextPages> pages_{};
+    TextPage graphics_text_{};
+    int active_page_ = 0, visible_page_ = 0;
+    GraphicsScreen graphics_;
+    std::array<uint8_t, 16> palette_{};
+    Cursor cursor_;
+    bool wrap_pending_ = false;
+    int fg_ = 7, bg_ = 0;
+    uint64_t serial_ = 0;
+    int empty_polls_ = 0;
+};
+
+}  // namespace gamepack

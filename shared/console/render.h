@@ -1,0 +1,17 @@
+#pragma once
+// The picture a player sees: the visible text page through the 8x14 font (40-column
+// screens in double-width cells) or the graphics screen, each pixel through the
+// palette registers; 640x350. The text cursor is not drawn (front ends that show it
+// draw it themselves).
+#include <vector>
+
+#include "console/colours.h"
+
+namespace gamepack {
+
+class Machine;
+
+// Fills `out` with 640 x 350 pixels, row by row.
+void render_picture(const Machine& pc, std::vector<Rgb>& out);
+
+}  // namespace gamepack
