@@ -1,0 +1,230 @@
+// The virtual PC's core: print semantics, modes and palette, keyboard buffer, the
+// clock and the wait primitive.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "console/colours.h"
+#include "support/test_machine.h"
+
+namespace gamepack {
+namespace {
+
+using testing::TestMachine;
+
+std::string row_text(const Machine& pc, int row) {
+    std::string s;
+    for (int c = 1; c <= pc.width(); ++c) s += static_cast<char>(pc.cell(row, c).ch);
+    return s;
+}
+
+TEST(Print, TextAdvancesAndLineEndsGoToColumnOne) {
+    TestMachine t;
+    t.pc.print("AB");
+    EXPECT_EQ(t.pc.csrlin(), 1);
+    EXPECT_EQ(t.pc.pos(), 3);
+    t.pc.newline();
+    EXPECT_EQ(t.pc.csrlin(), 2);
+    EXPECT_EQ(t.pc.pos(), 1);
+    EXPECT_EQ(row_text(t.pc, 1).substr(0, 3), "AB ");
+}
+
+TEST(Print, CommaTabsToFourteenColumnZones) {
+    TestMachine t;
+    struct Case {
+        int from, to_row, to_column;
+    } cases[] = {{1, 1, 15}, {14, 1, 15}, {15, 1, 29}, {70, 1, 71}, {71, 2, 1}};
+    for (const auto& c : cases) {
+        t.pc.locate(1, c.from);
+        t.pc.print_comma();
+        EXPECT_EQ(t.pc.csrlin(), c.to_row) << "from column " << c.from;
+        EXPECT_EQ(t.pc.pos(), c.to_column) << "from column " << c.from;
+    }
+}
+
+TEST(Print, ARowFilledExactlyThenEndedTakesOneRow) {
+    TestMachine t;
+    t.pc.locate(3, 1);
+    t.pc.print_line(std::string(80, 'x'));
+    EXPECT_EQ(t.pc.csrlin(), 4);
+    EXPECT_EQ(t.pc.pos(), 1);
+    // On 40 columns likewise.
+    t.pc.set_width(40);
+    t.pc.print_line(std::string(40, 'y'));
+    EXPECT_EQ(t.pc.csrlin(), 2);
+    EXPECT_EQ(row_text(t.pc, 1), std::string(40, 'y'));
+}
+
+TEST(Print, TextLongerThanTheRowWrapsToTheNext) {
+    TestMachine t;
+    t.pc.locate(5, 79);
+    t.pc.print("abc");
+    EXPECT_EQ(t.pc.cell(5, 80).ch, 'b');
+    EXPECT_EQ(t.pc.cell(6, 1).ch, 'c');
+    EXPECT_EQ(t.pc.csrlin(), 6);
+    EXPECT_EQ(t.pc.pos(), 2);
+}
+
+TEST(Print, RowTwentyFiveNeverScrollsWithoutALineEnd) {
+    TestMachine t;
+    t.pc.locate(1, 1);
+    t.pc.print("top");
+    t.pc.locate(25, 1);
+    t.pc.print(std::string(80, 'z'));
+    EXPECT_EQ(t.pc.cell(1, 1).ch, 't');
+    EXPECT_EQ(t.pc.cell(25, 80).ch, 'z');
+    EXPECT_EQ(t.pc.csrlin(), 25);
+    // A line end there scrolls rows 1-25 up by one.
+    t.pc.newline();
+    EXPECT_EQ(t.pc.cell(1, 1).ch, ' ');
+    EXPECT_EQ(t.pc.cell(24, 1).ch, 'z');
+    EXPECT_EQ(t.pc.cell(25, 1).ch, ' ');
+    EXPECT_EQ(t.pc.csrlin(), 25);
+}
+
+TEST(Print, CellsTakeTheCurrentColoursAndClsBlanksInTheBackground) {
+    TestMachine t;
+    t.pc.color(14, 1);
+    t.pc.print("Q");
+    EXPECT_EQ(t.pc.cell(1, 1), (Cell{'Q', 14, 1}));
+    t.pc.color(std::nullopt, 3);
+    t.pc.cls();
+    EXPECT_EQ(t.pc.cell(10, 40), (Cell{' ', 14, 3}));
+    EXPECT_EQ(t.pc.csrlin(), 1);
+    EXPECT_EQ(t.pc.pos(), 1);
+}
+
+TEST(Print, LocateKeepsOmittedAndOutOfRangeValues) {
+    TestMachine t;
+    t.pc.locate(10, 20, 0, 1, 7);
+    t.pc.locate(std::nullopt, 30);
+    EXPECT_EQ(t.pc.csrlin(), 10);
+    EXPECT_EQ(t.pc.pos(), 30);
+    t.pc.locate(26, 81);
+    EXPECT_EQ(t.pc.csrlin(), 10);
+    EXPECT_EQ(t.pc.pos(), 30);
+    EXPECT_FALSE(t.pc.cursor().visible);
+    EXPECT_EQ(t.pc.cursor().start, 1);
+    t.pc.set_width(40);
+    t.pc.locate(1, 41);
+    EXPECT_EQ(t.pc.pos(), 1);
+}
+
+TEST(Modes, PaletteReturnsToItsStartAtEveryModeOrWidthChange) {
+    TestMachine t;
+    ASSERT_TRUE(t.pc.set_palette(8, 40));
+    EXPECT_EQ(t.pc.palette()[8], 40);
+    t.pc.set_width(40);
+    EXPECT_EQ(t.pc.palette(), kDefaultPalette);
+    ASSERT_TRUE(t.pc.set_palette(1, 9));
+    ASSERT_TRUE(t.pc.set_screen(ScreenMode::kGraphics));
+    EXPECT_EQ(t.pc.palette(), kDefaultPalette);
+    EXPECT_EQ(t.pc.width(), 80);
+    ASSERT_TRUE(t.pc.set_palette(2, 0));
+    ASSERT_TRUE(t.pc.set_screen(ScreenMode::kText));
+    EXPECT_EQ(t.pc.palette(), kDefaultPalette);
+    EXPECT_EQ(ega_rgb(20), (Rgb{0xAA, 0x55, 0x00}));
+}
+
+TEST(Modes, ADisplayWithoutGraphicsOrPaletteRefuses) {
+    TestMachine t(DisplayCaps{false, true, false});
+    EXPECT_FALSE(t.pc.set_screen(ScreenMode::kGraphics));
+    EXPECT_EQ(t.pc.mode(), ScreenMode::kText);
+    EXPECT_FALSE(t.pc.set_palette(1, 9));
+    EXPECT_EQ(t.pc.palette(), kDefaultPalette);
+}
+
+TEST(Modes, TextInGraphicsModeIsRecordedPerCell) {
+    TestMachine t;
+    ASSERT_TRUE(t.pc.set_screen(ScreenMode::kGraphics));
+    EXPECT_EQ(t.pc.visible_text().at(1, 1), (Cell{0, 0, 0}));
+    t.pc.locate(2, 3);
+    t.pc.color(15, 0);
+    t.pc.print("W");
+    EXPECT_EQ(t.pc.visible_text().at(2, 3), (Cell{'W', 15, 0}));
+}
+
+TEST(Keyboard, HoldsFifteenKeysAndDropsTheRest) {
+    TestMachine t;
+    t.push_now(std::string(20, 'k'));
+    EXPECT_EQ(t.pc.keyboard().size(), Keyboard::kCapacity);
+    int read = 0;
+    while (!t.pc.inkey().empty()) ++read;
+    EXPECT_EQ(read, 15);
+}
+
+TEST(Keyboard, ExtendedKeysReadAsZeroAndScanCode) {
+    TestMachine t;
+    t.pc.keyboard().push(Key{0, scan::kUp, 0});
+    EXPECT_EQ(t.pc.inkey(), std::string("\0H", 2));
+}
+
+TEST(Keyboard, ShiftStateFollowsTheKeyLastTaken) {
+    TestMachine t;
+    t.pc.keyboard().push(Key{0, scan::kShiftTab, kLeftShift});
+    t.pc.keyboard().push(Key{'a', 0, 0});
+    EXPECT_EQ(t.pc.shift_state(), 0);
+    t.pc.inkey();
+    EXPECT_EQ(t.pc.shift_state(), kLeftShift);
+    t.pc.inkey();
+    EXPECT_EQ(t.pc.shift_state(), 0);
+}
+
+TEST(Time, AnEmptyPollCostsOneMillisecondAndStopsAtTheNextEvent) {
+    TestMachine t;
+    t.key(Key{'x', 0, 0}, 0.0105);
+    int polls = 0;
+    std::string k;
+    while ((k = t.pc.inkey()).empty()) ++polls;
+    EXPECT_EQ(k, "x");
+    EXPECT_EQ(polls, 11);
+    EXPECT_EQ(t.pc.now_us(), 10'500);
+}
+
+TEST(Time, WaitsJumpAndDeliverEventsOnTheWay) {
+    TestMachine t;
+    t.type("ab", 0.5);
+    t.pc.wait_s(2);
+    EXPECT_EQ(t.pc.now_us(), 2'000'000);
+    EXPECT_EQ(t.pc.keyboard().size(), 2u);
+    EXPECT_DOUBLE_EQ(t.pc.timer(), 12 * 3600 + 2);
+}
+
+TEST(Time, TheClockWrapsAtMidnightAndTheDateMovesOn) {
+    TestMachine t(DisplayCaps{}, (23LL * 3600 + 59 * 60 + 59) * 1'000'000 + 900'000, CivilDate{1999, 12, 31});
+    EXPECT_EQ(t.pc.time(), "23:59:59");
+    EXPECT_EQ(t.pc.date(), "12-31-1999");
+    EXPECT_DOUBLE_EQ(t.pc.timer(), 86399.9);
+    t.pc.wait_s(0.2);
+    EXPECT_EQ(t.pc.time(), "00:00:00");
+    EXPECT_EQ(t.pc.date(), "01-01-2000");
+    EXPECT_NEAR(t.pc.timer(), 0.1, 1e-9);
+}
+
+TEST(Time, CivilDaysRoundTrip) {
+    for (int64_t d = -800; d < 20000; d += 37) EXPECT_EQ(days_from_civil(civil_from_days(d)), d);
+    EXPECT_EQ(days_from_civil(CivilDate{1968, 1, 1}), -731);
+    EXPECT_EQ((civil_from_days(days_from_civil(CivilDate{1992, 2, 28}) + 1)), (CivilDate{1992, 2, 29}));
+}
+
+TEST(Random, IsUniformOnTheUnitIntervalAndRepeatsForASeed) {
+    Random a, b;
+    a.seed(42);
+    b.seed(42);
+    double sum = 0;
+    for (int i = 0; i < 10000; ++i) {
+        const double x = a.next();
+        ASSERT_GE(x, 0.0);
+        ASSERT_LT(x, 1.0);
+        ASSERT_EQ(x, b.next());
+        sum += x;
+    }
+    EXPECT_NEAR(sum / 10000, 0.5, 0.02);
+    Random c;
+    c.seed(43);
+    a.seed(42);
+    EXPECT_NE(a.next(), c.next());
+}
+
+}  // namespace
+}  // namespace gamepack
