@@ -1,12 +1,489 @@
-// Placeholder until the window front end is built: no display can be opened.
+// The desktop window: the picture on a 4:3 area, keys from text input and scan
+// codes, the mouse over the picture, and the voice through the audio device.
 #include "console/sdl/sdl_front_end.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "console/colours.h"
+#include "console/cp437.h"
+#include "console/keyboard.h"
+#include "console/machine.h"
+#include "console/render.h"
+#include "console/sdl/audio.h"
+#include "console/sdl/png.h"
+#include "console/sdl/view.h"
 
 namespace gamepack {
 
-std::unique_ptr<FrontEnd> make_sdl_front_end(const std::string&, std::string& error) {
-    error = "GAMEPACK_VIDEO=sdl: the window front end is not available in this build";
-    return nullptr;
+namespace {
+
+constexpr int64_t kFrameUs = 16'000;   // at most about 60 pictures a second
+constexpr int64_t kBlinkUs = 250'000;  // the cursor blinks every quarter second
+
+template <typename T, void (*Destroy)(T*)>
+struct SdlDeleter {
+    void operator()(T* p) const {
+        if (p) Destroy(p);
+    }
+};
+using WindowPtr = std::unique_ptr<SDL_Window, SdlDeleter<SDL_Window, SDL_DestroyWindow>>;
+using RendererPtr = std::unique_ptr<SDL_Renderer, SdlDeleter<SDL_Renderer, SDL_DestroyRenderer>>;
+using TexturePtr = std::unique_ptr<SDL_Texture, SdlDeleter<SDL_Texture, SDL_DestroyTexture>>;
+
+// The video subsystem, held while the window lives.
+class VideoSubsystem {
+public:
+    bool init() {
+        ok_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        return ok_;
+    }
+    ~VideoSubsystem() {
+        if (ok_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+private:
+    bool ok_ = false;
+};
+
+// The PC's code for a key that brings no text: cursor and editing keys, function
+// keys, Enter, Esc, Tab, Backspace and Ctrl+letter.
+std::optional<Key> key_for(const SDL_Keysym& ks) {
+    const bool ctrl = (ks.mod & KMOD_CTRL) != 0;
+    const bool shift = (ks.mod & KMOD_SHIFT) != 0;
+    const bool alt = (ks.mod & KMOD_ALT) != 0;
+    const bool num_lock = (ks.mod & KMOD_NUM) != 0;
+    auto ext = [](uint8_t scan) { return Key{0, scan, 0}; };
+    auto chr = [](uint8_t ch) { return Key{ch, 0, 0}; };
+    // Cursor and editing keys: plain scan code, and the Ctrl one where the PC has it.
+    struct Move {
+        uint8_t plain, with_ctrl;
+    };
+    std::optional<Move> move;
+    switch (ks.scancode) {
+        case SDL_SCANCODE_RETURN:
+        case SDL_SCANCODE_KP_ENTER: return chr(ctrl ? 10 : 13);
+        case SDL_SCANCODE_ESCAPE: return chr(27);
+        case SDL_SCANCODE_BACKSPACE: return chr(ctrl ? 127 : 8);
+        case SDL_SCANCODE_TAB: return shift ? ext(scan::kShiftTab) : chr(9);
+        case SDL_SCANCODE_UP: move = Move{scan::kUp, 141}; break;
+        case SDL_SCANCODE_DOWN: move = Move{scan::kDown, 145}; break;
+        case SDL_SCANCODE_LEFT: move = Move{scan::kLeft, 115}; break;
+        case SDL_SCANCODE_RIGHT: move = Move{scan::kRight, 116}; break;
+        case SDL_SCANCODE_HOME: move = Move{scan::kHome, 119}; break;
+        case SDL_SCANCODE_END: move = Move{scan::kEnd, scan::kCtrlEnd}; break;
+        case SDL_SCANCODE_PAGEUP: move = Move{scan::kPgUp, 132}; break;
+        case SDL_SCANCODE_PAGEDOWN: move = Move{scan::kPgDn, 118}; break;
+        case SDL_SCANCODE_INSERT: move = Move{scan::kIns, 146}; break;
+        case SDL_SCANCODE_DELETE: move = Move{scan::kDel, scan::kCtrlDel}; break;
+        default: break;
+    }
+    // The numeric keypad: cursor keys with Num Lock off; with it on its digits arrive
+    // as text.
+    if (!move && !num_lock) {
+        switch (ks.scancode) {
+            case SDL_SCANCODE_KP_8: move = Move{scan::kUp, 141}; break;
+            case SDL_SCANCODE_KP_2: move = Move{scan::kDown, 145}; break;
+            case SDL_SCANCODE_KP_4: move = Move{scan::kLeft, 115}; break;
+            case SDL_SCANCODE_KP_6: move = Move{scan::kRight, 116}; break;
+            case SDL_SCANCODE_KP_7: move = Move{scan::kHome, 119}; break;
+            case SDL_SCANCODE_KP_1: move = Move{scan::kEnd, scan::kCtrlEnd}; break;
+            case SDL_SCANCODE_KP_9: move = Move{scan::kPgUp, 132}; break;
+            case SDL_SCANCODE_KP_3: move = Move{scan::kPgDn, 118}; break;
+            case SDL_SCANCODE_KP_0: move = Move{scan::kIns, 146}; break;
+            case SDL_SCANCODE_KP_PERIOD: move = Move{scan::kDel, scan::kCtrlDel}; break;
+            default: break;
+        }
+    }
+    if (move) return ext(ctrl ? move->with_ctrl : move->plain);
+    if (ks.scancode >= SDL_SCANCODE_F1 && ks.scancode <= SDL_SCANCODE_F10) {
+        const int n = ks.scancode - SDL_SCANCODE_F1;
+        const int base = alt ? 104 : ctrl ? 94 : shift ? 84 : scan::kF1;
+        return ext(static_cast<uint8_t>(base + n));
+    }
+    // Ctrl+letter, by the letter of the player's layout.
+    if (ctrl && !alt && ks.sym >= SDLK_a && ks.sym <= SDLK_z)
+        return chr(static_cast<uint8_t>(ks.sym - SDLK_a + 1));
+    return std::nullopt;
 }
-bool sdl_display_reachable() { return false; }
+
+class SdlFrontEnd : public FrontEnd {
+public:
+    explicit SdlFrontEnd(std::string title) : title_(std::move(title)) {}
+
+    bool open(std::string& error) {
+        if (!video_.init()) {
+            error = std::string("GAMEPACK_VIDEO=sdl: no display can be opened (") + SDL_GetError() + ")";
+            return false;
+        }
+        SDL_Rect bounds{0, 0, 1024, 768};
+        if (SDL_GetDisplayUsableBounds(0, &bounds) != 0) SDL_GetDisplayBounds(0, &bounds);
+        int w = 0, h = 0;
+        view::first_window_size(bounds.w, bounds.h, w, h);
+        window_.reset(SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
+                                       h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+        if (!window_) {
+            error = std::string("GAMEPACK_VIDEO=sdl: no window can be opened (") + SDL_GetError() + ")";
+            return false;
+        }
+        SDL_SetWindowMinimumSize(window_.get(), 160, 120);
+        renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED));
+        if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
+        if (!renderer_) {
+            error = std::string("GAMEPACK_VIDEO=sdl: no renderer (") + SDL_GetError() + ")";
+            return false;
+        }
+        picture_tex_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
+                                             view::kPictureWidth, view::kPictureHeight));
+        if (!picture_tex_) {
+            error = std::string("GAMEPACK_VIDEO=sdl: no texture (") + SDL_GetError() + ")";
+            return false;
+        }
+        SDL_SetTextureScaleMode(picture_tex_.get(), SDL_ScaleModeNearest);
+        targets_ = SDL_RenderTargetSupported(renderer_.get()) == SDL_TRUE;
+        SDL_ShowCursor(SDL_DISABLE);
+        SDL_StartTextInput();
+        return true;
+    }
+
+    DisplayCaps caps() const override { return DisplayCaps{true, true, true}; }
+    bool virtual_time() const override { return false; }
+
+    void attach(Machine& pc) override {
+        pc.keyboard().set_shift_from_keys(false);
+        MouseDriver& m = pc.mouse();
+        m.installed = true;
+        m.buttons = 3;
+        audio_ = AudioOut::open(pc.sound(), pc.now_us(), false);
+        present(pc);
+    }
+
+    void pump(Machine& pc) override {
+        SDL_Event ev;
+        while (SDL_PollEvent(&ev)) handle(pc, ev);
+        after_events(pc);
+        if (quit_) throw ProgramExit{ProgramExit::kNormal, {}};
+        maybe_present(pc);
+    }
+
+    void sleep_us(Machine& pc, int64_t us) override {
+        if (quit_ || us <= 0) return;
+        // Wake in time for a picture that is waiting for its frame, or the cursor's blink.
+        int64_t wait_us = us;
+        const int64_t now = pc.now_us();
+        if (pc.picture_serial() != shown_serial_ || redraw_)
+            wait_us = std::min(wait_us, std::max<int64_t>(0, last_present_us_ + kFrameUs - now));
+        if (blinking(pc)) wait_us = std::min(wait_us, kBlinkUs - now % kBlinkUs);
+        const int ms = static_cast<int>(std::clamp<int64_t>((wait_us + 999) / 1000, 0, 1000));
+        SDL_Event ev;
+        if (SDL_WaitEventTimeout(&ev, ms) == 1) {
+            handle(pc, ev);
+            after_events(pc);
+        }
+    }
+
+    void finish(Machine& pc, const ProgramExit& how) override {
+        if (how.status == ProgramExit::kFailure && !quit_) {
+            // The report stays in the window, as the screen of the time kept it.
+            force_present(pc);
+            SDL_Event ev;
+            for (bool done = false; !done;) {
+                if (SDL_WaitEventTimeout(&ev, 250) != 1) continue;
+                switch (ev.type) {
+                    case SDL_QUIT: done = true; break;
+                    case SDL_KEYDOWN:
+                        done = !is_modifier(ev.key.keysym.scancode);
+                        break;
+                    case SDL_WINDOWEVENT:
+                        if (ev.window.event == SDL_WINDOWEVENT_CLOSE) done = true;
+                        else redraw_ = true;
+                        break;
+                    case SDL_RENDER_TARGETS_RESET:
+                    case SDL_RENDER_DEVICE_RESET:
+                        scaled_valid_ = false;
+                        redraw_ = true;
+                        break;
+                    default: break;
+                }
+                if (redraw_) force_present(pc);
+            }
+        }
+        audio_.reset();
+        SDL_StopTextInput();
+    }
+
+private:
+    static bool is_modifier(SDL_Scancode s) {
+        return (s >= SDL_SCANCODE_LCTRL && s <= SDL_SCANCODE_RGUI) || s == SDL_SCANCODE_CAPSLOCK ||
+               s == SDL_SCANCODE_NUMLOCKCLEAR || s == SDL_SCANCODE_SCROLLLOCK;
+    }
+
+    void handle(Machine& pc, const SDL_Event& ev) {
+        switch (ev.type) {
+            case SDL_QUIT: quit_ = true; break;
+            case SDL_WINDOWEVENT:
+                if (ev.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+                else if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                         ev.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                         ev.window.event == SDL_WINDOWEVENT_RESTORED)
+                    redraw_ = true;
+                break;
+            case SDL_RENDER_TARGETS_RESET:
+            case SDL_RENDER_DEVICE_RESET:
+                scaled_valid_ = false;
+                redraw_ = true;
+                break;
+            case SDL_TEXTINPUT: {
+                const std::string_view text(ev.text.text);
+                for (size_t pos = 0; pos < text.size();) {
+                    const int code = unicode_to_cp437(decode_utf8(text, pos));
+                    if (code > 0 && code <= 255) pc.keyboard().push(Key{static_cast<uint8_t>(code), 0, 0});
+                }
+                break;
+            }
+            case SDL_KEYDOWN: key_down(pc, ev.key.keysym); break;
+            case SDL_MOUSEMOTION: mouse_at(pc, ev.motion.x, ev.motion.y); break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                int bit = 0;
+                if (ev.button.button == SDL_BUTTON_LEFT) bit = 1;
+                else if (ev.button.button == SDL_BUTTON_RIGHT) bit = 2;
+                else if (ev.button.button == SDL_BUTTON_MIDDLE) bit = 4;
+                if (ev.type == SDL_MOUSEBUTTONDOWN) pc.mouse().button_bits |= bit;
+                else pc.mouse().button_bits &= ~bit;
+                mouse_at(pc, ev.button.x, ev.button.y);
+                break;
+            }
+            default: break;
+        }
+    }
+
+    void key_down(Machine& pc, const SDL_Keysym& ks) {
+        const bool alt = (ks.mod & KMOD_ALT) != 0;
+        if (alt && (ks.scancode == SDL_SCANCODE_RETURN || ks.scancode == SDL_SCANCODE_KP_ENTER)) {
+            const bool full = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+            SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+            redraw_ = true;
+            return;
+        }
+        if (ks.scancode == SDL_SCANCODE_F12) {
+            save_screenshot(pc);
+            return;
+        }
+        if (ks.scancode == SDL_SCANCODE_INSERT || (ks.scancode == SDL_SCANCODE_KP_0 && !(ks.mod & KMOD_NUM)))
+            insert_on_ = !insert_on_;
+        if (const auto key = key_for(ks)) pc.keyboard().push(*key);
+    }
+
+    // Window pixels (in points) to the driver's position, within the range the program set.
+    void mouse_at(Machine& pc, int x, int y) {
+        int ww = 0, wh = 0, ow = 0, oh = 0;
+        SDL_GetWindowSize(window_.get(), &ww, &wh);
+        SDL_GetRendererOutputSize(renderer_.get(), &ow, &oh);
+        if (ww > 0 && wh > 0) {
+            x = static_cast<int>(static_cast<long>(x) * ow / ww);
+            y = static_cast<int>(static_cast<long>(y) * oh / wh);
+        }
+        int px = 0, py = 0;
+        view::to_picture(layout_, x, y, px, py);
+        MouseDriver& m = pc.mouse();
+        m.x = std::clamp(px, m.min_x, std::max(m.min_x, m.max_x));
+        m.y = std::clamp(py, m.min_y, std::max(m.min_y, m.max_y));
+        reported_x_ = m.x;
+        reported_y_ = m.y;
+    }
+
+    void after_events(Machine& pc) {
+        // The shift state follows the real modifiers.
+        const SDL_Keymod mod = SDL_GetModState();
+        uint16_t s = 0;
+        if (mod & KMOD_RSHIFT) s |= kRightShift;
+        if (mod & KMOD_LSHIFT) s |= kLeftShift;
+        if (mod & KMOD_CTRL) s |= kCtrl;
+        if (mod & KMOD_ALT) s |= kAlt;
+        if (mod & KMOD_SCROLL) s |= kScrollLock;
+        if (mod & KMOD_NUM) s |= kNumLock;
+        if (mod & KMOD_CAPS) s |= kCapsLock;
+        if (insert_on_) s |= kInsert;
+        pc.keyboard().set_shift_state(s);
+
+        // The pointer: shown as the program asks, and moved where it moves it.
+        MouseDriver& m = pc.mouse();
+        if (m.shown != pointer_shown_) {
+            pointer_shown_ = m.shown;
+            SDL_ShowCursor(m.shown ? SDL_ENABLE : SDL_DISABLE);
+        }
+        if (m.x != reported_x_ || m.y != reported_y_) {
+            reported_x_ = m.x;
+            reported_y_ = m.y;
+            if (SDL_GetMouseFocus() == window_.get()) {
+                int ox = 0, oy = 0, ww = 0, wh = 0, ow = 0, oh = 0;
+                view::to_window(layout_, m.x, m.y, ox, oy);
+                SDL_GetWindowSize(window_.get(), &ww, &wh);
+                SDL_GetRendererOutputSize(renderer_.get(), &ow, &oh);
+                if (ow > 0 && oh > 0) {
+                    ox = static_cast<int>(static_cast<long>(ox) * ww / ow);
+                    oy = static_cast<int>(static_cast<long>(oy) * wh / oh);
+                }
+                SDL_WarpMouseInWindow(window_.get(), ox, oy);
+            }
+        }
+    }
+
+    bool blinking(const Machine& pc) const {
+        return pc.mode() == ScreenMode::kText && pc.cursor().visible;
+    }
+    bool blink_on(const Machine& pc) const { return (pc.now_us() / kBlinkUs) % 2 == 0; }
+
+    void maybe_present(Machine& pc) {
+        const bool cursor_now = blinking(pc) && blink_on(pc);
+        if (pc.picture_serial() == shown_serial_ && !redraw_ && cursor_now == cursor_drawn_) return;
+        if (pc.now_us() - last_present_us_ < kFrameUs) return;
+        present(pc);
+    }
+
+    void force_present(Machine& pc) {
+        shown_serial_ = pc.picture_serial() - 1;
+        present(pc);
+    }
+
+    void present(Machine& pc) {
+        last_present_us_ = pc.now_us();
+        redraw_ = false;
+        int ow = 0, oh = 0;
+        SDL_GetRendererOutputSize(renderer_.get(), &ow, &oh);
+        const view::Layout layout = view::fit(ow, oh);
+        if (layout.scale_x != layout_.scale_x || layout.scale_y != layout_.scale_y || !scaled_) {
+            scaled_.reset();
+            if (targets_) {
+                scaled_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                                view::kPictureWidth * layout.scale_x,
+                                                view::kPictureHeight * layout.scale_y));
+                if (scaled_) SDL_SetTextureScaleMode(scaled_.get(), SDL_ScaleModeLinear);
+            }
+            scaled_valid_ = false;
+        }
+        layout_ = layout;
+        if (pc.picture_serial() != shown_serial_) {
+            shown_serial_ = pc.picture_serial();
+            render_picture(pc, picture_);
+            SDL_UpdateTexture(picture_tex_.get(), nullptr, picture_.data(), view::kPictureWidth * 3);
+            scaled_valid_ = false;
+        }
+        SDL_Renderer* r = renderer_.get();
+        if (scaled_ && !scaled_valid_) {
+            // Whole-number enlargement first, pixel for pixel...
+            SDL_SetRenderTarget(r, scaled_.get());
+            SDL_RenderCopy(r, picture_tex_.get(), nullptr, nullptr);
+            SDL_SetRenderTarget(r, nullptr);
+            scaled_valid_ = true;
+        }
+        SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+        SDL_RenderClear(r);
+        // ...then filtered to the exact area, which only blends at pixel edges.
+        const SDL_Rect dest{layout.x, layout.y, layout.w, layout.h};
+        if (scaled_) {
+            SDL_RenderCopy(r, scaled_.get(), nullptr, &dest);
+        } else {
+            SDL_SetTextureScaleMode(picture_tex_.get(), SDL_ScaleModeLinear);
+            SDL_RenderCopy(r, picture_tex_.get(), nullptr, &dest);
+        }
+        cursor_drawn_ = blinking(pc) && blink_on(pc);
+        if (cursor_drawn_) draw_cursor(pc);
+        SDL_RenderPresent(r);
+    }
+
+    void draw_cursor(const Machine& pc) {
+        const Cursor& c = pc.cursor();
+        const auto rows = view::cursor_rows(c.start, c.stop);
+        if (!rows) return;
+        const int cell_w = view::kPictureWidth / pc.width();
+        const int x0 = (c.column - 1) * cell_w;
+        const int y0 = (c.row - 1) * 14 + rows->first;
+        const int y1 = (c.row - 1) * 14 + rows->last + 1;
+        int wx0 = 0, wy0 = 0, wx1 = 0, wy1 = 0;
+        view::to_window(layout_, x0, y0, wx0, wy0);
+        view::to_window(layout_, x0 + cell_w, y1, wx1, wy1);
+        // The cursor takes the foreground colour of the cell under it.
+        const Cell& cell = pc.visible_text().at(c.row, std::min(c.column, TextPage::kMaxColumns));
+        const Rgb rgb = ega_rgb(pc.palette()[cell.fg & 15]);
+        SDL_SetRenderDrawColor(renderer_.get(), rgb.r, rgb.g, rgb.b, 255);
+        const SDL_Rect rect{wx0, wy0, std::max(1, wx1 - wx0), std::max(1, wy1 - wy0)};
+        SDL_RenderFillRect(renderer_.get(), &rect);
+    }
+
+    // F12: a PNG of the picture, beside the score files; nothing shows on the screen.
+    void save_screenshot(Machine& pc) {
+        std::vector<Rgb> pixels;
+        render_picture(pc, pixels);
+        const std::string png = encode_png(pixels, view::kPictureWidth, view::kPictureHeight);
+        if (png.empty()) return;
+        std::string upper = title_;
+        for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        std::string stem = title_;
+        for (char& ch : stem)
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        const std::time_t t = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&t, &local);
+        char stamp[32];
+        std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+        for (int n = 1; n < 100; ++n) {
+            const std::string name =
+                stem + "-" + stamp + (n > 1 ? "-" + std::to_string(n) : std::string()) + ".png";
+            const std::string path = pc.files().score_file(name, upper + ".DAT");
+            std::error_code ec;
+            if (std::filesystem::exists(path, ec)) continue;
+            pc.files().replace(path, png);
+            return;
+        }
+    }
+
+    std::string title_;
+    VideoSubsystem video_;
+    WindowPtr window_;
+    RendererPtr renderer_;
+    TexturePtr picture_tex_;
+    TexturePtr scaled_;
+    bool targets_ = false;
+    bool scaled_valid_ = false;
+    view::Layout layout_{};
+    std::vector<Rgb> picture_;
+    std::unique_ptr<AudioOut> audio_;
+
+    uint64_t shown_serial_ = ~uint64_t{0};
+    int64_t last_present_us_ = -kFrameUs;
+    bool redraw_ = true;
+    bool cursor_drawn_ = false;
+    bool quit_ = false;
+    bool insert_on_ = false;
+    bool pointer_shown_ = false;
+    int reported_x_ = 0, reported_y_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<FrontEnd> make_sdl_front_end(const std::string& title, std::string& error) {
+    auto fe = std::make_unique<SdlFrontEnd>(title);
+    if (!fe->open(error)) return nullptr;
+    return fe;
+}
+
+bool sdl_display_reachable() {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const bool named = (driver && *driver) || (x11 && *x11) || (wayland && *wayland);
+    if (!named) return false;
+    VideoSubsystem probe;
+    return probe.init();
+}
 
 }  // namespace gamepack

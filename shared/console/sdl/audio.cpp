@@ -1,0 +1,122 @@
+#include "console/sdl/audio.h"
+
+#include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <optional>
+#include <span>
+
+#include "tones/synth.h"
+
+namespace gamepack {
+
+namespace {
+
+int64_t steady_us() {
+    using namespace std::chrono;
+    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Sends standard error to /dev/null while it lives.
+class StderrMuted {
+public:
+    StderrMuted() {
+        saved_ = dup(STDERR_FILENO);
+        const int null_fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null_fd >= 0) dup2(null_fd, STDERR_FILENO);
+        if (null_fd >= 0) close(null_fd);
+    }
+    ~StderrMuted() {
+        if (saved_ >= 0) {
+            dup2(saved_, STDERR_FILENO);
+            close(saved_);
+        }
+    }
+    StderrMuted(const StderrMuted&) = delete;
+    StderrMuted& operator=(const StderrMuted&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
+class SdlAudio : public AudioOut {
+public:
+    SdlAudio(const SoundTimeline& timeline, int64_t machine_now_us)
+        : timeline_(timeline), machine_zero_us_(steady_us() - machine_now_us) {}
+
+    bool start() {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+        subsystem_ = true;
+        SDL_AudioSpec want{}, have{};
+        want.freq = kRate;
+        want.format = AUDIO_S16SYS;
+        want.channels = kChannels;
+        want.samples = kBufferSamples;
+        want.callback = &SdlAudio::callback;
+        want.userdata = this;
+        device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        if (device_ == 0) return false;
+        SDL_PauseAudioDevice(device_, 0);
+        return true;
+    }
+
+    ~SdlAudio() override {
+        if (device_ != 0) SDL_CloseAudioDevice(device_);
+        if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+
+private:
+    static void callback(void* self, Uint8* stream, int len) {
+        static_cast<SdlAudio*>(self)->fill(
+            std::span<int16_t>(reinterpret_cast<int16_t*>(stream), static_cast<size_t>(len) / 2));
+    }
+
+    void fill(std::span<int16_t> out) {
+        // The sample of machine time the device should be at now, a little behind so
+        // that what is being queued is complete before it is played.
+        const int64_t machine_us = steady_us() - machine_zero_us_ - kLagUs;
+        const int64_t target = machine_us * kRate / 1'000'000;
+        // Keep the stream continuous; only when the device has drifted or stalled
+        // far from the clock does it jump back in step.
+        constexpr int64_t kResyncSamples = kRate * 40 / 1000;
+        if (!started_ || std::llabs(next_sample_ - target) > kResyncSamples) next_sample_ = target;
+        started_ = true;
+
+        const int64_t first = next_sample_;
+        next_sample_ += static_cast<int64_t>(out.size());
+        std::fill(out.begin(), out.end(), 0);
+        const int64_t skip = std::clamp<int64_t>(-first, 0, static_cast<int64_t>(out.size()));
+        if (skip == static_cast<int64_t>(out.size())) return;
+        const int64_t from = first + skip;
+        const int64_t from_us = from * 1'000'000 / kRate;
+        const int64_t to_us = next_sample_ * 1'000'000 / kRate;
+        // A little either side, so edges next to the window render as they would whole.
+        const auto stretches = timeline_.between(std::max<int64_t>(0, from_us - 5000), to_us + 5000);
+        if (stretches.empty()) return;
+        render_samples(stretches, from, out.subspan(static_cast<size_t>(skip)), kRate);
+    }
+
+    const SoundTimeline& timeline_;
+    const int64_t machine_zero_us_;  // machine time 0 on the steady clock
+    SDL_AudioDeviceID device_ = 0;
+    bool subsystem_ = false;
+    bool started_ = false;
+    int64_t next_sample_ = 0;  // audio thread only
+};
+
+}  // namespace
+
+std::unique_ptr<AudioOut> AudioOut::open(const SoundTimeline& timeline, int64_t machine_now_us,
+                                         bool quiet) {
+    std::optional<StderrMuted> muted;
+    if (quiet) muted.emplace();
+    auto audio = std::make_unique<SdlAudio>(timeline, machine_now_us);
+    if (!audio->start()) return nullptr;
+    return audio;
+}
+
+}  // namespace gamepack

@@ -1,0 +1,30 @@
+#pragma once
+// The voice through an SDL audio device: renders the machine's sound timeline as it
+// plays. Both the window and the terminal use it; with no device the program plays on
+// silently.
+#include <cstdint>
+#include <memory>
+
+#include "console/sound_timeline.h"
+
+namespace gamepack {
+
+class AudioOut {
+public:
+    // What the device is opened with (the SDL "disk" driver writes exactly this).
+    static constexpr int kRate = 44100;
+    static constexpr int kChannels = 1;      // signed 16-bit samples in native byte order
+    static constexpr int kBufferSamples = 512;
+    // How far the device plays behind machine time, so that a note queued "now" is
+    // never partly rendered before it was queued. Buffer plus this stays under 50 ms.
+    static constexpr int64_t kLagUs = 25'000;
+
+    // Opens the default device and starts playing `timeline`, whose machine time
+    // `machine_now_us` is now. Nothing (and the voice silent) when no device opens.
+    // With `quiet`, whatever the audio libraries print while opening is discarded.
+    static std::unique_ptr<AudioOut> open(const SoundTimeline& timeline, int64_t machine_now_us,
+                                          bool quiet);
+    virtual ~AudioOut() = default;
+};
+
+}  // namespace gamepack
