@@ -39,6 +39,8 @@ public:
     // Puts ball `ball` (1-25) on a free cell and draws it.
     void put_ball(int ball, int row, int column);
     void move_ball(int ball);
+    // Ticks until the game ends.
+    GameEnd play_ticks();
     // Applies one key code to the tilts and the tick interval.
     void apply_key(int16_t code);
     // The number of balls on the cells of the centre box.
@@ -81,8 +83,6 @@ private:
     [[noreturn]] void data_failure(const std::string& report);
     void place_balls();
     void wait_start_key();
-    // Ticks until the game ends.
-    GameEnd play_ticks();
     // Steps one ball one cell; false when it stayed (wall or ball) or sank.
     enum class Step { kMoved, kBlocked, kSank };
     Step step_ball(int ball, int dr, int dc);
