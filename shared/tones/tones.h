@@ -4,6 +4,7 @@
 // sounded; in background mode at once, unless 32 notes are waiting, when it waits
 // for room.
 #include <cstdint>
+#include <deque>
 #include <string_view>
 
 #include "console/machine.h"
@@ -12,7 +13,7 @@
 namespace gamepack {
 
 class Tones {
-public:
+  public:
     static constexpr int kQueueNotes = 32;
 
     explicit Tones(Machine& pc);
@@ -26,13 +27,18 @@ public:
     void beep();
 
     const MusicState& state() const { return state_; }
+    // Notes queued through this voice that have not finished yet (a note waits from
+    // when it is queued until the end of its articulation gap).
+    int waiting_notes();
 
-private:
+  private:
     void queue(const Note& note);
     void settle();  // foreground: wait until everything has sounded; background: room in the queue
+    void forget_finished();
 
     Machine& pc_;
     MusicState state_;
+    std::deque<int64_t> note_ends_us_;  // of the notes queued, oldest first
 };
 
 }  // namespace gamepack
