@@ -1,0 +1,73 @@
+#include "console/render.h"
+
+#include <array>
+
+#include "console/font.h"
+#include "console/machine.h"
+
+namespace gamepack {
+
+namespace {
+
+constexpr int kWidth = GraphicsScreen::kWidth;
+constexpr int kHeight = GraphicsScreen::kHeight;
+constexpr int kCellHeight = 14;
+
+// The grey a monochrome display shows for a colour: its luma (ITU-R BT.601 weights).
+Rgb grey(Rgb c) {
+    const auto y = static_cast<uint8_t>((299 * c.r + 587 * c.g + 114 * c.b + 500) / 1000);
+    return Rgb{y, y, y};
+}
+
+// What each of the 16 attributes shows through the palette registers.
+std::array<Rgb, 16> attribute_colours(const Machine& pc) {
+    std::array<Rgb, 16> colours{};
+    for (int a = 0; a < 16; ++a) {
+        const Rgb c = ega_rgb(pc.palette()[a] & 63);
+        colours[a] = pc.caps().colour ? c : grey(c);
+    }
+    return colours;
+}
+
+void render_text(const Machine& pc, const std::array<Rgb, 16>& colours, std::vector<Rgb>& out) {
+    const TextPage& page = pc.visible_text();
+    const int columns = pc.width() == 40 ? 40 : 80;
+    const int scale = 80 / columns;  // 40 columns: every pixel twice as wide
+    const int cell_width = 8 * scale;
+    for (int row = 1; row <= TextPage::kRows; ++row) {
+        for (int column = 1; column <= columns; ++column) {
+            const Cell& cell = page.at(row, column);
+            const Glyph& g = glyph(cell.ch);
+            const Rgb fg = colours[cell.fg & 15];
+            const Rgb bg = colours[cell.bg & 15];  // above 7: the bright colour of that attribute
+            const int x0 = (column - 1) * cell_width;
+            const int y0 = (row - 1) * kCellHeight;
+            for (int line = 0; line < kCellHeight; ++line) {
+                Rgb* dst = &out[static_cast<size_t>(y0 + line) * kWidth + x0];
+                for (int bit = 0; bit < 8; ++bit) {
+                    const Rgb c = (g[line] & (0x80 >> bit)) ? fg : bg;
+                    for (int s = 0; s < scale; ++s) *dst++ = c;
+                }
+            }
+        }
+    }
+}
+
+void render_graphics(const Machine& pc, const std::array<Rgb, 16>& colours, std::vector<Rgb>& out) {
+    const auto& pixels = pc.graphics().pixels();
+    for (size_t i = 0; i < out.size(); ++i) out[i] = colours[pixels[i] & 15];
+}
+
+}  // namespace
+
+void render_picture(const Machine& pc, std::vector<Rgb>& out) {
+    out.resize(static_cast<size_t>(kWidth) * kHeight);  // both pictures cover every pixel
+    const auto colours = attribute_colours(pc);
+    if (pc.mode() == ScreenMode::kGraphics) {
+        render_graphics(pc, colours, out);
+    } else {
+        render_text(pc, colours, out);
+    }
+}
+
+}  // namespace gamepack
