@@ -14,6 +14,7 @@ struct FilePlaces {
     std::string build_data_dir;     // the copy the build made
     std::string xdg_data_home;      // XDG_DATA_HOME as set (may be empty or relative)
     std::string home;               // HOME
+    std::string current_dir;        // the folder taken as the current one; empty: the process's
     // The places of this machine's environment and build.
     static FilePlaces from_environment(const std::string& program_path);
 };

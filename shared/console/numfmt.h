@@ -19,6 +19,7 @@ std::string number_item(double v);
 // '-' (a minus after negative values, a blank otherwise). Text before and after the
 // number part of the picture is copied. A value too wide for the picture is printed
 // whole with a leading '%', as the display of the time did.
+// A picture without a number field shows only its literal text.
 std::string format_number(std::string_view picture, double v);
 
 // A text through a string field "\  \": as wide as the field, left-aligned, cut or
@@ -28,6 +29,21 @@ std::string format_text(std::string_view picture, std::string_view text);
 // The whole of a picture that mixes literal text, string fields and number fields,
 // filled from the values in order: each field takes the next value of its kind.
 // Used for lines such as "\   \  Score ###,###  Speed #.##  \   \".
+//
+// How fields are found, reading the picture from the left:
+// - A number field starts at a '#', or at a '.' directly followed by a '#'. It runs on
+//   over '#' and ',' (a ',' only while more '#', ',' or the point follow it, so the
+//   comma of "###, ###" stays text), then over at most one '.' and the '#' after it,
+//   and ends with one '-' when one follows (the trailing minus). Every '#' and ','
+//   before the point is one position of the whole part.
+// - A string field is '\', any number of blanks, '\' ("\\" is two wide).
+// - Everything else is copied as it stands, including a lone '\', ',', '.' or '-'.
+// Output stops at the first field that has no value of its kind left (as PRINT USING
+// stopped when its list ran out); values left over are ignored. Number fields hold the
+// value as a single-precision number rounded to seven significant digits, then
+// rounded half away from zero at the field's last decimal. A zero whole part shows as
+// "0" when the field has room for it ("#.##" with -0.4 gives "-.40"); a value that
+// rounds to zero carries no minus.
 struct UsingValue {
     bool is_text;
     std::string text;
@@ -46,7 +62,8 @@ std::string score_number(double v);
 
 // Reads a number as the score-file reader does: optional blanks, an optional sign,
 // digits with an optional point and exponent. Returns false when `text` holds no
-// number at all.
+// number at all, or one beyond the range of a single-precision number; text after the
+// number is ignored. The exponent letter may be E or D, in either case.
 bool parse_number(std::string_view text, double& out);
 
 }  // namespace gamepack

@@ -1,0 +1,228 @@
+// The only file of the library that talks to the file system.
+#include "console/files.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+namespace gamepack {
+namespace fs = std::filesystem;
+
+namespace {
+
+// An open file descriptor, closed when it goes.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int get() const { return fd_; }
+    bool ok() const { return fd_ >= 0; }
+    // Closes now and says whether the close succeeded.
+    bool close() { return ::close(std::exchange(fd_, -1)) == 0; }
+
+private:
+    int fd_;
+};
+
+std::string env(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? v : "";
+}
+
+std::string join(const std::string& dir, std::string_view name) {
+    if (dir.empty()) return std::string(name);
+    return (fs::path(dir) / fs::path(name)).string();
+}
+
+bool is_file(const std::string& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
+bool write_all(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+std::string home_of_user() {
+    struct passwd pw {};
+    struct passwd* found = nullptr;
+    char buf[4096];
+    if (::getpwuid_r(::getuid(), &pw, buf, sizeof buf, &found) == 0 && found && found->pw_dir)
+        return found->pw_dir;
+    return "";
+}
+
+}  // namespace
+
+FilePlaces FilePlaces::from_environment(const std::string& program_path) {
+    FilePlaces p;
+    p.data_dir_override = env("GAMEPACK_DATA_DIR");
+    p.xdg_data_home = env("XDG_DATA_HOME");
+    p.home = env("HOME");
+    if (p.home.empty()) p.home = home_of_user();
+#ifdef GAMEPACK_BUILD_DATA_DIR
+    p.build_data_dir = GAMEPACK_BUILD_DATA_DIR;
+#endif
+#ifdef GAMEPACK_INSTALL_DATA_DIR
+    const fs::path install_dir = GAMEPACK_INSTALL_DATA_DIR;
+#else
+    const fs::path install_dir = "share/gamepack";
+#endif
+    std::error_code ec;
+    fs::path exe = program_path;
+    // A name without a folder was found through PATH; ask the system where it is.
+    if (program_path.find('/') == std::string::npos) exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!exe.empty()) {
+        const fs::path real = fs::canonical(exe, ec);
+        if (!ec) exe = real;
+        p.installed_data_dir = install_dir.is_absolute()
+                                   ? install_dir.string()
+                                   : (fs::absolute(exe, ec).parent_path() / ".." / install_dir)
+                                         .lexically_normal()
+                                         .string();
+    }
+    return p;
+}
+
+Files::Files(FilePlaces places) : places_(std::move(places)) {}
+
+std::vector<std::string> Files::split_lines(std::string_view text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    size_t i = 0;
+    while (i < text.size()) {
+        const char c = text[i];
+        if (c == '\r' || c == '\n') {
+            lines.emplace_back(text.substr(start, i - start));
+            i += (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ? 2 : 1;
+            start = i;
+        } else {
+            ++i;
+        }
+    }
+    if (start < text.size()) lines.emplace_back(text.substr(start));
+    return lines;
+}
+
+std::optional<std::string> Files::read_text(const std::string& path) const {
+    // Non-blocking open, so that a FIFO or device in a file's place cannot hang the
+    // program; only regular files are read.
+    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!fd.ok()) return std::nullopt;
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    std::string text;
+    text.reserve(static_cast<size_t>(st.st_size));
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd.get(), buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        text.append(buf, static_cast<size_t>(n));
+    }
+    return text;
+}
+
+std::optional<std::vector<std::string>> Files::read_lines(const std::string& path) const {
+    auto text = read_text(path);
+    if (!text) return std::nullopt;
+    return split_lines(*text);
+}
+
+std::string Files::data_file(std::string_view name) const {
+    const std::string here = join(places_.current_dir, name);
+    if (is_file(here)) return here;
+    // A folder named by the tester overrides both copies, found or not.
+    if (!places_.data_dir_override.empty()) return join(places_.data_dir_override, name);
+    for (const std::string* dir : {&places_.installed_data_dir, &places_.build_data_dir}) {
+        if (dir->empty()) continue;
+        const std::string there = join(*dir, name);
+        if (is_file(there)) return there;
+    }
+    return here;
+}
+
+std::string Files::user_data_dir() const {
+    const std::string& xdg = places_.xdg_data_home;
+    if (!xdg.empty() && xdg.front() == '/') return join(xdg, "gamepack");
+    if (!places_.home.empty()) return join(places_.home, ".local/share/gamepack");
+    // Nowhere else to go: the current directory, as the programs of the time did.
+    return places_.current_dir.empty() ? "." : places_.current_dir;
+}
+
+std::string Files::score_file(std::string_view name, std::string_view data_name,
+                              bool create) const {
+    if (is_file(join(places_.current_dir, data_name))) return join(places_.current_dir, name);
+    const std::string dir = user_data_dir();
+    if (create) {
+        std::error_code ec;
+        fs::create_directories(dir, ec);  // a failure shows when the file is written
+    }
+    return join(dir, name);
+}
+
+bool Files::replace(const std::string& path, std::string_view content) const {
+    const std::optional<size_t> fault = std::exchange(fault_after_, std::nullopt);
+    const fs::path target(path);
+    const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    const std::string stem = "." + target.filename().string() + ".tmp" + std::to_string(::getpid());
+
+    static std::atomic<unsigned> counter = 0;
+    std::string temp;
+    int raw = -1;
+    for (int attempt = 0; attempt < 100 && raw < 0; ++attempt) {
+        temp = (dir / (stem + "-" + std::to_string(++counter))).string();
+        raw = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (raw < 0 && errno != EEXIST) return false;
+    }
+    if (raw < 0) return false;
+    Descriptor fd(raw);
+
+    bool ok = true;
+    // The new file keeps the permissions of the one it replaces.
+    struct stat old {};
+    if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+        ok = ::fchmod(fd.get(), old.st_mode & 07777) == 0;
+    if (ok) {
+        const size_t size = fault ? std::min(*fault, content.size()) : content.size();
+        ok = write_all(fd.get(), content.data(), size) && !fault;
+    }
+    ok = ok && ::fsync(fd.get()) == 0;
+    ok = fd.close() && ok;
+    ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    // Make the rename itself lasting; the new file is in place whatever this says.
+    Descriptor dir_fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir_fd.ok()) ::fsync(dir_fd.get());
+    return true;
+}
+
+}  // namespace gamepack
