@@ -14,8 +14,8 @@ constexpr double kAmplitude = 0.3 * 32767.0;
 // the mean of the ideal square wave over a window of this width centred on it.
 constexpr double kRampSamples = 8.0;
 
-// The integral of a unit square wave of period `period_s`, high for its first half,
-// from its start to `t_s` (t_s >= 0): a triangle wave.
+// The integral of a square wave of period `period_s` between +1 and -1, high for its
+// first half, from its start to `t_s` (t_s >= 0): a triangle wave.
 double square_integral(double t_s, double period_s) {
     const double r = std::fmod(t_s, period_s);
     const double half = period_s / 2;
@@ -61,10 +61,8 @@ void render_samples(const std::vector<Stretch>& stretches, int64_t first_sample,
             const double from = std::max(lo_s, start_s) - start_s;
             const double to = std::min(hi_s, end_s) - start_s;
             if (to <= from) continue;
-            // Signed area: the time high minus the time low within [from, to].
             const double period_s = 1.0 / s.freq_hz;
-            area +=
-                2 * (square_integral(to, period_s) - square_integral(from, period_s)) - (to - from);
+            area += square_integral(to, period_s) - square_integral(from, period_s);
         }
         out[i] = static_cast<int16_t>(std::lround(kAmplitude * area / window_s));
     }
