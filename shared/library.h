@@ -154,6 +154,29 @@ private:
     std::string score_file_;
     bool score_failed_ = false;
     bool topten_called_ = false;
+
+    // CLOCK's mark: the whole second after the last display.
+    double clock_mark_ = 0;
+
+    // The timer as fixed-point seconds since midnight.
+    Fixed read_timer();
+    // Waits until the timer reading lies at least `seconds` from `start` (as an
+    // absolute difference, so a wait across midnight ends when the timer wraps).
+    // Returns the last reading; `early` counts the readings that came too early, one
+    // per millisecond waited.
+    Fixed wait_timer_distance(Fixed start, Fixed seconds, int64_t& early);
+    // Reads one line the player types at the cursor (SETPALETTE's question): echoed,
+    // Backspace takes back a character, Esc clears, Enter ends.
+    std::string read_line();
+    // GETKEY's mouse branch: the key code and upper-case code of a click, if any.
+    void mouse_key(int16_t& code, int16_t& upper);
+    // MOUSECALL function 3: the button bits.
+    int mouse_bits();
+    // TOPTEN's pieces.
+    void topten_read();
+    void topten_write();
+    void topten_box(int top, int bottom, int left, int right, float frame, float text);
+    std::string topten_entry(const ScoreSlot& slot, const std::string& name) const;
 };
 
 }  // namespace gamepack

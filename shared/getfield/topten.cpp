@@ -1,0 +1,173 @@
+// The top-ten score box: the table of the game's score file, the current game, the
+// player's name, and the rewrite of the file when a result earns a place.
+#include <algorithm>
+
+#include "console/numfmt.h"
+#include "getfield/scorefile.h"
+#include "library.h"
+#include "modules/basic.h"
+
+namespace gamepack {
+
+namespace {
+
+constexpr std::string_view kEntryLine = "\\             \\  Score ###,###  Speed #.##  \\     \\";
+constexpr int kTop = 4, kBottom = 20, kLeft = 5, kRight = 63;
+constexpr int kBestSlot = 10;
+
+}  // namespace
+
+void Library::topten_read() {
+    // A failure of an earlier call that no save has cleared keeps the table in memory.
+    if (score_failed_) return;
+    const auto lines = pc.files().read_lines(pc.files().score_file(score_file_, data_file, false));
+    if (!lines) {
+        score_failed_ = true;
+        return;
+    }
+    for (int slot = kBestSlot; slot >= 1; --slot) {
+        const size_t line = static_cast<size_t>(kBestSlot - slot);
+        ScoreRecord record;
+        if (line >= lines->size() || !parse_score_line((*lines)[line], record)) {
+            score_failed_ = true;
+            return;
+        }
+        table_[slot] = ScoreSlot{record.name, record.score, record.speed, record.date};
+    }
+}
+
+void Library::topten_write() {
+    std::string content;
+    for (int slot = kBestSlot; slot >= 1; --slot) {
+        const ScoreSlot& s = table_[slot];
+        content += format_score_line(ScoreRecord{s.name, s.score, s.speed, s.date});
+    }
+    if (!pc.files().replace(pc.files().score_file(score_file_, data_file, true), content))
+        score_failed_ = true;
+}
+
+void Library::topten_box(int top, int bottom, int left, int right, float frame, float text) {
+    const std::string& box = shared.BOXDOUBLE;
+    const int w = right - left;
+    set_scheme(frame);
+    pc.locate(top, left, 0);
+    pc.print(box.substr(0, 1) + std::string(static_cast<size_t>(w + 2), box[1]) + box.substr(2, 1));
+    for (int row = top + 1; row < bottom; ++row) {
+        set_scheme(frame);
+        pc.locate(row, left);
+        pc.print(box.substr(3, 1) + " ");
+        set_scheme(text);
+        pc.print(std::string(static_cast<size_t>(w), ' '));
+        set_scheme(frame);
+        pc.locate(row, left + w + 2);
+        pc.print(" " + box.substr(7, 1));
+    }
+    pc.locate(bottom, left);
+    pc.print(box.substr(8, 1) + std::string(static_cast<size_t>(w + 2), box[9]) + box.substr(10, 1));
+}
+
+std::string Library::topten_entry(const ScoreSlot& slot, const std::string& name) const {
+    return format_using(kEntryLine, {name, static_cast<double>(slot.score),
+                                     static_cast<double>(slot.speed), slot.date});
+}
+
+void Library::TOPTEN(std::string& title, std::string& name, Fixed& speed, int16_t& score,
+                     int16_t& best, float& frame_scheme, float& text_scheme) {
+    if (!topten_called_) {
+        topten_called_ = true;
+        score_file_ = title.substr(0, 12) + ".TOP";
+    }
+    ScoreSlot& current = table_[0];
+    if (!name.empty()) current.name = name;
+    current.speed = static_cast<float>(speed.to_double());
+    current.score = score;
+    int16_t style = 7;
+    DATETEXT(current.date, style);
+
+    topten_read();
+
+    // The box opens out from the middle of the screen.
+    int top = 11, bottom = 13, left = 33, right = 35;
+    for (;;) {
+        topten_box(top, bottom, left, right, frame_scheme, text_scheme);
+        int stopped = 0;
+        if (--top < kTop) top = kTop, ++stopped;
+        if (++bottom > kBottom) bottom = kBottom, ++stopped;
+        if ((left -= 2) < kLeft) left = kLeft, ++stopped;
+        if ((right += 2) > kRight) right = kRight, ++stopped;
+        if (stopped == 4) break;
+    }
+    title = "[ " + title + " TOP TEN SCOREBOX ]";
+    pc.locate(4, 20);
+    pc.print(title);
+
+    set_scheme(text_scheme);
+    for (int slot = kBestSlot; slot >= 1; --slot) {
+        pc.locate(6 + kBestSlot - slot, 9);
+        pc.print(topten_entry(table_[slot], table_[slot].name));
+    }
+    set_scheme(frame_scheme);
+    pc.locate(16, 9);
+    pc.print(format_number("Best Score:###,###", best));
+    if (table_[0].score > table_[1].score || score > best) {
+        pc.locate(16, 9);
+        pc.print("  CONGRATULATIONS!  ");
+        float alarm = 2;
+        ALARM(alarm);
+    }
+    set_scheme(text_scheme);
+    pc.locate(17, 9);
+    pc.print(topten_entry(table_[0], table_[0].name.empty() ? "Current Game" : table_[0].name));
+
+    const bool ask = variant == LibraryVariant::kKravidon ? score > 0 : score != 0;
+    if (name.empty() && ask) {
+        pc.locate(19, 9);
+        pc.print("Please enter your name: ");
+        int16_t length = 15, mode = 0, row = static_cast<int16_t>(pc.csrlin()),
+                column = static_cast<int16_t>(pc.pos()), position = 0;
+        float field_scheme = 3;
+        GETFIELD(shared.SCREENWIDTH, name, length, mode, row, column, position, field_scheme);
+        set_scheme(text_scheme);
+        pc.locate(19, 9);
+        pc.print(std::string(50, ' '));
+    }
+    // A comma or a double quote would break the name's field of the score file.
+    const std::string comma_mark = "\xAA";  // "¬"
+    std::string stored;
+    for (char c : name) {
+        if (c == ',')
+            stored += comma_mark;
+        else
+            stored += c == '"' ? '\'' : c;
+    }
+    name = stored;
+    table_[0].name = name;
+
+    set_scheme(2);
+    pc.locate(19, 21);
+    pc.print("<Press any <KEY> to continue >");
+    {
+        std::string key;
+        int16_t code = 0, upper = 0, digit = 0;
+        do {
+            GETKEY(key, code, upper, digit);
+        } while (code == 0);
+    }
+
+    if (score > table_[1].score && score > best) {
+        score_failed_ = false;
+        for (bool swapped = true; swapped;) {
+            swapped = false;
+            for (size_t i = 0; i + 1 < table_.size(); ++i) {
+                if (table_[i].score > table_[i + 1].score) {
+                    std::swap(table_[i], table_[i + 1]);
+                    swapped = true;
+                }
+            }
+        }
+        topten_write();
+    }
+    if (score > best) best = score;
+}
+
+}  // namespace gamepack
