@@ -1,0 +1,139 @@
+#include "console/headless/harness_settings.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace gamepack {
+
+namespace {
+
+// The largest number of seconds a harness limit takes (about 31 years).
+constexpr int64_t kLongestUs = 1'000'000'000LL * 1'000'000;
+
+bool two_digits(const std::string& s, size_t at, int& value) {
+    if (at + 2 > s.size() || s[at] < '0' || s[at] > '9' || s[at + 1] < '0' || s[at + 1] > '9') return false;
+    value = (s[at] - '0') * 10 + (s[at + 1] - '0');
+    return true;
+}
+
+bool bad(std::string& error, const char* name, const std::string& value, const char* expected) {
+    error = std::string(name) + ": cannot take \"" + value + "\" (" + expected + ")";
+    return false;
+}
+
+}  // namespace
+
+Environment process_environment() {
+    return [](const char* name) -> std::optional<std::string> {
+        const char* v = std::getenv(name);
+        if (!v) return std::nullopt;
+        return std::string(v);
+    };
+}
+
+std::optional<int64_t> parse_time_of_day(const std::string& s) {
+    int h = 0, m = 0, sec = 0, hundredths = 0;
+    if (s.size() != 8 && s.size() != 11) return std::nullopt;
+    if (!two_digits(s, 0, h) || s[2] != ':' || !two_digits(s, 3, m) || s[5] != ':' || !two_digits(s, 6, sec))
+        return std::nullopt;
+    if (s.size() == 11 && (s[8] != '.' || !two_digits(s, 9, hundredths))) return std::nullopt;
+    if (h > 23 || m > 59 || sec > 59) return std::nullopt;
+    return ((h * 60LL + m) * 60 + sec) * 1'000'000 + hundredths * 10'000LL;
+}
+
+std::optional<CivilDate> parse_date(const std::string& s) {
+    int month = 0, day = 0, century = 0, year = 0;
+    if (s.size() != 10 || !two_digits(s, 0, month) || s[2] != '-' || !two_digits(s, 3, day) || s[5] != '-' ||
+        !two_digits(s, 6, century) || !two_digits(s, 8, year))
+        return std::nullopt;
+    const CivilDate d{century * 100 + year, month, day};
+    if (d.year < 1 || month < 1 || month > 12 || day < 1) return std::nullopt;
+    // A real date survives the round trip through a day count.
+    if (civil_from_days(days_from_civil(d)) != d) return std::nullopt;
+    return d;
+}
+
+bool read_harness_settings(const Environment& env, HarnessSettings& out, std::string& error) {
+    HarnessSettings s;
+    auto get = [&env](const char* name) -> std::optional<std::string> {
+        auto v = env(name);
+        if (v && v->empty()) return std::nullopt;
+        return v;
+    };
+
+    if (const auto v = get("GAMEPACK_VIDEO")) {
+        if (*v == "sdl")
+            s.video = HarnessSettings::Video::kSdl;
+        else if (*v == "terminal")
+            s.video = HarnessSettings::Video::kTerminal;
+        else if (*v == "headless")
+            s.video = HarnessSettings::Video::kHeadless;
+        else
+            return bad(error, "GAMEPACK_VIDEO", *v, "sdl, terminal or headless");
+    }
+    if (const auto v = get("GAMEPACK_CLOCK")) {
+        const auto t = parse_time_of_day(*v);
+        if (!t) return bad(error, "GAMEPACK_CLOCK", *v, "HH:MM:SS or HH:MM:SS.hh");
+        s.start_of_day_us = *t;
+    }
+    if (const auto v = get("GAMEPACK_DATE")) {
+        const auto d = parse_date(*v);
+        if (!d) return bad(error, "GAMEPACK_DATE", *v, "a date MM-DD-YYYY");
+        s.date = *d;
+    }
+    if (const auto v = get("GAMEPACK_TIME")) {
+        if (*v == "virtual")
+            s.virtual_time = true;
+        else if (*v == "real")
+            s.virtual_time = false;
+        else
+            return bad(error, "GAMEPACK_TIME", *v, "virtual or real");
+    }
+    if (const auto v = get("GAMEPACK_DISPLAY")) {
+        if (*v == "ega")
+            s.caps = DisplayCaps{true, true, true};
+        else if (*v == "cga")
+            s.caps = DisplayCaps{false, true, false};
+        else if (*v == "mono")
+            s.caps = DisplayCaps{false, false, false};
+        else
+            return bad(error, "GAMEPACK_DISPLAY", *v, "ega, cga or mono");
+    }
+    const struct {
+        const char* name;
+        int64_t* target;
+    } limits[] = {{"GAMEPACK_TAIL", &s.tail_us}, {"GAMEPACK_MAX_SECONDS", &s.max_us}};
+    for (const auto& limit : limits) {
+        if (const auto v = get(limit.name)) {
+            const auto us = parse_seconds_us(*v);
+            if (!us || *us > kLongestUs) return bad(error, limit.name, *v, "a number of seconds");
+            *limit.target = *us;
+        }
+    }
+    if (const auto v = get("GAMEPACK_KEYS")) {
+        std::error_code ec;
+        std::ifstream in;
+        if (!std::filesystem::is_directory(*v, ec)) in.open(*v, std::ios::binary);
+        std::ostringstream text;
+        if (in.is_open()) text << in.rdbuf();
+        if (!in.is_open() || in.bad()) {
+            error = "GAMEPACK_KEYS: cannot read the key script " + *v;
+            return false;
+        }
+        std::string why;
+        if (!parse_key_script(text.str(), s.script, why)) {
+            error = "GAMEPACK_KEYS: " + *v + " " + why;
+            return false;
+        }
+    }
+    s.screen_path = get("GAMEPACK_SCREEN").value_or("");
+    s.png_path = get("GAMEPACK_PNG").value_or("");
+    s.sound_log_path = get("GAMEPACK_SOUND_LOG").value_or("");
+    s.wav_path = get("GAMEPACK_WAV").value_or("");
+    out = std::move(s);
+    return true;
+}
+
+}  // namespace gamepack

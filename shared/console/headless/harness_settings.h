@@ -1,0 +1,41 @@
+#pragma once
+// The harness variables (GAMEPACK_*), read and checked before a program starts.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "console/clock.h"
+#include "console/frontend.h"
+#include "console/headless/key_script.h"
+
+namespace gamepack {
+
+struct HarnessSettings {
+    enum class Video { kAuto, kSdl, kTerminal, kHeadless };
+    Video video = Video::kAuto;                  // GAMEPACK_VIDEO
+    bool virtual_time = true;                    // GAMEPACK_TIME
+    int64_t start_of_day_us = 12LL * 3600 * 1'000'000;  // GAMEPACK_CLOCK
+    CivilDate date{1990, 1, 1};                  // GAMEPACK_DATE
+    DisplayCaps caps;                            // GAMEPACK_DISPLAY
+    KeyScript script;                            // GAMEPACK_KEYS
+    int64_t tail_us = 5'000'000;                 // GAMEPACK_TAIL
+    int64_t max_us = 36'000LL * 1'000'000;       // GAMEPACK_MAX_SECONDS
+    std::string screen_path, png_path, sound_log_path, wav_path;  // outputs; empty: none
+};
+
+// The value of an environment variable; nothing when unset.
+using Environment = std::function<std::optional<std::string>(const char* name)>;
+// The process's own environment.
+Environment process_environment();
+
+// Reads every harness variable (an empty value counts as unset). On a value that
+// cannot be taken returns false with `error` naming the variable.
+bool read_harness_settings(const Environment& env, HarnessSettings& settings, std::string& error);
+
+// "HH:MM:SS" or "HH:MM:SS.hh" to microseconds since midnight.
+std::optional<int64_t> parse_time_of_day(const std::string& text);
+// "MM-DD-YYYY", a real calendar date.
+std::optional<CivilDate> parse_date(const std::string& text);
+
+}  // namespace gamepack

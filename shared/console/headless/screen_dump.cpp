@@ -1,0 +1,37 @@
+#include "console/headless/screen_dump.h"
+
+#include "console/cp437.h"
+#include "console/machine.h"
+
+namespace gamepack {
+
+std::string screen_dump(const Machine& pc) {
+    constexpr char kHex[] = "0123456789abcdef";
+    const bool graphics = pc.mode() == ScreenMode::kGraphics;
+    const int columns = graphics ? 80 : pc.width();
+    const TextPage& page = pc.visible_text();
+
+    std::string out = graphics ? "mode graphics\n" : "mode text " + std::to_string(columns) + "\n";
+    for (int row = 1; row <= TextPage::kRows; ++row) {
+        for (int column = 1; column <= columns; ++column) {
+            const uint8_t ch = page.at(row, column).ch;
+            append_utf8(out, ch == 0 ? U' ' : cp437_to_unicode(ch, true));
+        }
+        out += '\n';
+    }
+    out += "--\n";
+    for (int row = 1; row <= TextPage::kRows; ++row) {
+        for (int column = 1; column <= columns; ++column) {
+            const Cell& cell = page.at(row, column);
+            out += kHex[cell.fg & 15];
+            out += kHex[cell.bg & 15];
+        }
+        out += '\n';
+    }
+    const Cursor& cursor = pc.cursor();
+    out += "cursor " + std::to_string(cursor.row) + " " + std::to_string(cursor.column) +
+           (cursor.visible ? " visible\n" : " hidden\n");
+    return out;
+}
+
+}  // namespace gamepack

@@ -1,0 +1,142 @@
+#include "console/program.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <vector>
+
+#include "console/cp437.h"
+#include "console/headless/harness_settings.h"
+#include "console/headless/headless_front_end.h"
+#include "console/sdl/sdl_front_end.h"
+#include "console/terminal/terminal_front_end.h"
+
+namespace gamepack {
+
+namespace {
+
+void complain(const std::string& name, const std::string& message) {
+    std::fprintf(stderr, "%s: %s\n", name.c_str(), message.c_str());
+}
+
+struct Chosen {
+    std::unique_ptr<FrontEnd> front_end;
+    HeadlessFrontEnd* headless = nullptr;  // when the harness runs
+    bool real_clock = true;
+};
+
+bool terminals() { return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO); }
+
+// Opens the front end GAMEPACK_VIDEO names, or when it is unset the best one there
+// is: the window, else the terminal, else the harness.
+bool choose_front_end(const std::string& name, HarnessSettings& settings, Chosen& chosen,
+                      std::string& error) {
+    using Video = HarnessSettings::Video;
+    const Video video = settings.video;
+    if (video == Video::kSdl || (video == Video::kAuto && sdl_display_reachable())) {
+        chosen.front_end = make_sdl_front_end(name, error);
+        if (chosen.front_end) return true;
+        if (video == Video::kSdl) {
+            error = "GAMEPACK_VIDEO=sdl: " + (error.empty() ? std::string("no display can be opened") : error);
+            return false;
+        }
+    }
+    if (video == Video::kTerminal || (video == Video::kAuto && terminals())) {
+        chosen.front_end = make_terminal_front_end(name, error);
+        if (chosen.front_end) return true;
+        if (video == Video::kTerminal) {
+            error = "GAMEPACK_VIDEO=terminal: " +
+                    (error.empty() ? std::string("the terminal cannot be used") : error);
+            return false;
+        }
+    }
+    error.clear();
+    auto headless = std::make_unique<HeadlessFrontEnd>(std::move(settings));
+    chosen.headless = headless.get();
+    chosen.real_clock = !headless->virtual_time();
+    chosen.front_end = std::move(headless);
+    return true;
+}
+
+}  // namespace
+
+int run_program(const std::string& name, int argc, char** argv, const std::function<void(Machine&)>& body) {
+    HarnessSettings settings;
+    std::string error;
+    if (!read_harness_settings(process_environment(), settings, error)) {
+        complain(name, error);
+        return ProgramExit::kInternal;
+    }
+    const int64_t start_of_day_us = settings.start_of_day_us;
+    const CivilDate date = settings.date;
+
+    Chosen chosen;
+    if (!choose_front_end(name, settings, chosen, error)) {
+        complain(name, error);
+        return ProgramExit::kInternal;
+    }
+
+    ProgramExit how;
+    try {
+        Clock clock(false, 0, {});
+        if (chosen.real_clock) {
+            int64_t now_of_day_us = 0;
+            CivilDate today;
+            Clock::local_now(now_of_day_us, today);
+            clock = Clock(false, now_of_day_us, today);
+        } else {
+            clock = Clock(true, start_of_day_us, date);
+        }
+        const std::string program_path = argc > 0 && argv && argv[0] ? argv[0] : name;
+        Machine pc(*chosen.front_end, clock, Files(FilePlaces::from_environment(program_path)));
+        try {
+            chosen.front_end->attach(pc);
+            body(pc);
+        } catch (const ProgramExit& e) {
+            how = e;
+        } catch (const std::exception& e) {
+            how = ProgramExit{ProgramExit::kInternal, e.what()};
+        } catch (...) {
+            how = ProgramExit{ProgramExit::kInternal, "unexpected error"};
+        }
+        try {
+            chosen.front_end->finish(pc, how);
+        } catch (const std::exception& e) {
+            if (how.status != ProgramExit::kInternal) how = ProgramExit{ProgramExit::kInternal, e.what()};
+        } catch (...) {
+            if (how.status != ProgramExit::kInternal) how = ProgramExit{ProgramExit::kInternal, "unexpected error"};
+        }
+    } catch (const std::exception& e) {
+        how = ProgramExit{ProgramExit::kInternal, e.what()};
+    }
+    // The front end is gone (the terminal restored) before anything is written.
+    std::vector<std::string> write_errors;
+    if (chosen.headless) write_errors = chosen.headless->write_errors();
+    chosen.front_end.reset();
+
+    switch (how.status) {
+        case ProgramExit::kNormal:
+        case ProgramExit::kHarnessStop:
+            break;
+        case ProgramExit::kFailure:
+            if (!how.report.empty())
+                std::fprintf(stderr, "%s\n", cp437_to_utf8(how.report, false).c_str());
+            break;
+        default:
+            how.status = ProgramExit::kInternal;
+            complain(name, how.report.empty() ? std::string("internal error") : how.report);
+            break;
+    }
+    // Outputs the harness asked for and did not get make the run a failure.
+    for (const auto& message : write_errors) complain(name, message);
+    if (!write_errors.empty()) return ProgramExit::kInternal;
+    return how.status;
+}
+
+void fail_program(const std::string& report) { throw ProgramExit{ProgramExit::kFailure, report}; }
+
+void end_program() { throw ProgramExit{ProgramExit::kNormal, {}}; }
+
+}  // namespace gamepack
