@@ -1,0 +1,212 @@
+// The Files service: line splitting, reading, where data and score files are, and the
+// atomic replace of score files.
+#include "console/files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace gamepack {
+namespace {
+namespace fs = std::filesystem;
+
+using Lines = std::vector<std::string>;
+
+TEST(SplitLines, LineEnds) {
+    const struct {
+        std::string text;
+        Lines lines;
+    } cases[] = {
+        {"", {}},
+        {"a", {"a"}},
+        {"a\r\nb\r\n", {"a", "b"}},
+        {"a\nb", {"a", "b"}},
+        {"a\rb\r", {"a", "b"}},
+        {"\r\n", {""}},
+        {"a\r\n\r\nb", {"a", "", "b"}},
+        {"a\n\rb", {"a", "", "b"}},  // LF then a lone CR: two ends
+        {"\r\r\n", {"", ""}},
+        {std::string("x\0y\xff\r\n", 6), {std::string("x\0y\xff", 4)}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Files::split_lines(c.text), c.lines) << c.text;
+}
+
+// A fresh folder per test, removed afterwards.
+class FilesTest : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string tmpl = (fs::temp_directory_path() / "gamepack-files-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+        root = tmpl;
+    }
+    void TearDown() override { fs::remove_all(root); }
+
+    std::string dir(const std::string& name) {
+        fs::create_directories(root / name);
+        return (root / name).string();
+    }
+    static void write(const fs::path& path, const std::string& content) {
+        std::ofstream(path, std::ios::binary) << content;
+    }
+    static std::string contents(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    static std::set<std::string> names_in(const fs::path& folder) {
+        std::set<std::string> names;
+        for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename());
+        return names;
+    }
+
+    fs::path root;
+};
+
+TEST_F(FilesTest, ReadsBytesAsTheyAreAndOnlyRegularFiles) {
+    const std::string bytes("A\r\nB\0\xb0\xff", 7);
+    write(root / "T.DAT", bytes);
+    const Files files;
+    EXPECT_EQ(files.read_text((root / "T.DAT").string()), bytes);
+    EXPECT_EQ(files.read_lines((root / "T.DAT").string()),
+              (Lines{"A", std::string("B\0\xb0\xff", 4)}));
+    EXPECT_EQ(files.read_text((root / "NONE.DAT").string()), std::nullopt);
+    EXPECT_EQ(files.read_lines((root / "NONE.DAT").string()), std::nullopt);
+    EXPECT_EQ(files.read_text(root.string()), std::nullopt);
+    // A FIFO in a data file's place must neither hang nor read as a file.
+    ASSERT_EQ(::mkfifo((root / "FIFO.DAT").c_str(), 0600), 0);
+    EXPECT_EQ(files.read_text((root / "FIFO.DAT").string()), std::nullopt);
+}
+
+TEST_F(FilesTest, DataFileLookupOrder) {
+    FilePlaces places;
+    places.current_dir = dir("cwd");
+    places.installed_data_dir = dir("installed");
+    places.build_data_dir = dir("build");
+    const auto in = [&](const std::string& folder) { return (root / folder / "G.DAT").string(); };
+    for (const char* folder : {"cwd", "installed", "build"}) write(in(folder), folder);
+
+    EXPECT_EQ(Files(places).data_file("G.DAT"), in("cwd"));
+    fs::remove(in("cwd"));
+    EXPECT_EQ(Files(places).data_file("G.DAT"), in("installed"));
+    fs::remove(in("installed"));
+    EXPECT_EQ(Files(places).data_file("G.DAT"), in("build"));
+    fs::remove(in("build"));
+    EXPECT_EQ(Files(places).data_file("G.DAT"), in("cwd")) << "none anywhere: the current name";
+
+    // GAMEPACK_DATA_DIR overrides both copies, even where it lacks the file, but not
+    // the current directory.
+    write(in("installed"), "installed");
+    places.data_dir_override = dir("override");
+    EXPECT_EQ(Files(places).data_file("G.DAT"), in("override"));
+    write(in("cwd"), "cwd");
+    EXPECT_EQ(Files(places).data_file("G.DAT"), in("cwd"));
+}
+
+TEST_F(FilesTest, ScoreFilePlaces) {
+    FilePlaces places;
+    places.current_dir = dir("cwd");
+    places.home = dir("home");
+    const std::string home_dir = (root / "home/.local/share/gamepack").string();
+    const std::string xdg = (root / "xdg").string();
+
+    const struct {
+        std::string xdg_data_home;
+        std::string folder;
+    } cases[] = {
+        {"", home_dir},  // unset and empty alike
+        {"relative/data", home_dir},
+        {xdg, xdg + "/gamepack"},
+    };
+    for (const auto& c : cases) {
+        places.xdg_data_home = c.xdg_data_home;
+        const Files files(places);
+        EXPECT_EQ(files.user_data_dir(), c.folder);
+        const std::string path = files.score_file("G.TOP", "G.DAT", false);
+        EXPECT_EQ(path, c.folder + "/G.TOP");
+        EXPECT_FALSE(fs::exists(c.folder)) << "not created unless asked";
+        EXPECT_EQ(files.score_file("G.TOP", "G.DAT"), path);
+        EXPECT_TRUE(fs::is_directory(c.folder)) << "created with its parents";
+        fs::remove_all(c.folder);
+    }
+    // Beside the data file when that is in the current directory.
+    write(root / "cwd/G.DAT", "");
+    EXPECT_EQ(Files(places).score_file("G.TOP", "G.DAT"), (root / "cwd/G.TOP").string());
+}
+
+TEST_F(FilesTest, PlacesFromTheEnvironment) {
+    struct SavedEnv {
+        std::string name;
+        std::optional<std::string> value;
+        explicit SavedEnv(std::string n) : name(std::move(n)) {
+            if (const char* v = std::getenv(name.c_str())) value = v;
+        }
+        ~SavedEnv() {
+            if (value)
+                ::setenv(name.c_str(), value->c_str(), 1);
+            else
+                ::unsetenv(name.c_str());
+        }
+    };
+    const SavedEnv saved[] = {SavedEnv("GAMEPACK_DATA_DIR"), SavedEnv("XDG_DATA_HOME"),
+                              SavedEnv("HOME")};
+    ::setenv("GAMEPACK_DATA_DIR", "/data/here", 1);
+    ::setenv("XDG_DATA_HOME", "rel", 1);
+    ::setenv("HOME", "/home/player", 1);
+
+    const std::string exe = dir("prefix/bin") + "/game";
+    write(exe, "");
+    const FilePlaces p = FilePlaces::from_environment(exe);
+    EXPECT_EQ(p.data_dir_override, "/data/here");
+    EXPECT_EQ(p.xdg_data_home, "rel");
+    EXPECT_EQ(p.home, "/home/player");
+    EXPECT_EQ(fs::path(p.installed_data_dir), fs::canonical(root) / "prefix/share/gamepack");
+    EXPECT_EQ(p.build_data_dir, GAMEPACK_BUILD_DATA_DIR);
+    EXPECT_EQ(p.current_dir, "");
+
+    ::unsetenv("GAMEPACK_DATA_DIR");
+    EXPECT_EQ(FilePlaces::from_environment(exe).data_dir_override, "");
+}
+
+TEST_F(FilesTest, ReplaceWritesTheNewFileAndKeepsItsMode) {
+    const fs::path path = root / "G.TOP";
+    const Files files;
+    ASSERT_TRUE(files.replace(path.string(), "first\r\n"));
+    EXPECT_EQ(contents(path), "first\r\n");
+    ::chmod(path.c_str(), 0640);
+    ASSERT_TRUE(files.replace(path.string(), "second\r\n"));
+    EXPECT_EQ(contents(path), "second\r\n");
+    EXPECT_EQ(fs::status(path).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(names_in(root), std::set<std::string>{"G.TOP"});
+}
+
+TEST_F(FilesTest, ReplaceThatFailsPartWayLeavesTheOldFileWhole) {
+    const fs::path path = root / "G.TOP";
+    const std::string old = "\"Ann\",500,.4,\"05MAR90\"\r\n";
+    write(path, old);
+    const Files files;
+    for (const size_t after_bytes : {size_t{0}, size_t{5}, size_t{1000}}) {
+        files.inject_write_fault(after_bytes);
+        EXPECT_FALSE(files.replace(path.string(), "\"Bob\",900,.3,\"06MAR90\"\r\n")) << after_bytes;
+        EXPECT_EQ(contents(path), old);
+        EXPECT_EQ(names_in(root), std::set<std::string>{"G.TOP"}) << "no temporary left behind";
+    }
+    // The fault is spent by the replace it broke.
+    EXPECT_TRUE(files.replace(path.string(), "new"));
+    EXPECT_EQ(contents(path), "new");
+}
+
+TEST_F(FilesTest, ReplaceIntoAMissingFolderFails) {
+    EXPECT_FALSE(Files().replace((root / "no/such/G.TOP").string(), "x"));
+    EXPECT_EQ(names_in(root), std::set<std::string>{});
+}
+
+}  // namespace
+}  // namespace gamepack
