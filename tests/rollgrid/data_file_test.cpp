@@ -130,7 +130,9 @@ TEST(RollgridShippedFile, TitleAndMazeHaveTheirShape) {
         for (int column = 1; column <= 80; ++column) {
             const bool edge = row == 1 || row == 25 || column == 1 || column == 80;
             const char ch = text[column - 1];
-            if (edge) EXPECT_TRUE(ch != kFree && ch != kHole && ch != kBall) << row << "," << column;
+            if (edge) {
+                EXPECT_TRUE(ch != kFree && ch != kHole && ch != kBall) << row << "," << column;
+            }
             EXPECT_NE(ch, kBall) << "no fixed balls: " << row << "," << column;
         }
     }
@@ -194,7 +196,9 @@ TEST(RollgridShippedFile, CentreBoxCanBeReachedFromEveryPlacementCell) {
     for (const Pos& p : cells) {
         const bool placeable = p.first >= kPlaceTop && p.first <= kPlaceBottom &&
                                p.second >= kPlaceLeft && p.second <= kPlaceRight;
-        if (placeable) EXPECT_TRUE(home.count(p)) << "stranded cell " << p.first << "," << p.second;
+        if (placeable) {
+            EXPECT_TRUE(home.count(p)) << "stranded cell " << p.first << "," << p.second;
+        }
     }
 }
 
