@@ -50,7 +50,9 @@ const ReverseTable& reverse_table() {
 
 constexpr char32_t kReplacement = U'\uFFFD';
 
-bool is_continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+bool is_continuation(unsigned char b) {
+    return (b & 0xC0) == 0x80;
+}
 
 }  // namespace
 

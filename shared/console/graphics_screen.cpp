@@ -14,11 +14,13 @@ namespace {
 
 constexpr int kCellWidth = 8;
 constexpr int kCellHeight = 14;
-constexpr int kTextRows = GraphicsScreen::kHeight / kCellHeight;    // 25
+constexpr int kTextRows = GraphicsScreen::kHeight / kCellHeight;   // 25
 constexpr int kTextColumns = GraphicsScreen::kWidth / kCellWidth;  // 80
 
 // The planes hold four bits; higher bits of an attribute are dropped, as the hardware does.
-uint8_t plane_bits(int attribute) { return static_cast<uint8_t>(attribute & 15); }
+uint8_t plane_bits(int attribute) {
+    return static_cast<uint8_t>(attribute & 15);
+}
 
 __extension__ using Wide = __int128;
 
@@ -39,7 +41,9 @@ bool clip_span(int a, int b, int limit, int& lo, int& hi) {
 
 GraphicsScreen::GraphicsScreen() : pixels_(static_cast<size_t>(kWidth) * kHeight, 0) {}
 
-void GraphicsScreen::clear(int attribute) { std::fill(pixels_.begin(), pixels_.end(), plane_bits(attribute)); }
+void GraphicsScreen::clear(int attribute) {
+    std::fill(pixels_.begin(), pixels_.end(), plane_bits(attribute));
+}
 
 void GraphicsScreen::pset(int x, int y, int attribute) {
     if (on_screen(x, y)) pixels_[static_cast<size_t>(y) * kWidth + x] = plane_bits(attribute);
@@ -224,7 +228,8 @@ void GraphicsScreen::draw_char(int row, int column, unsigned char ch, int fg, in
     const int y0 = (row - 1) * kCellHeight;
     for (int line = 0; line < kCellHeight; ++line) {
         auto out = pixels_.begin() + static_cast<std::ptrdiff_t>(y0 + line) * kWidth + x0;
-        for (int bit = 0; bit < kCellWidth; ++bit) out[bit] = (g[line] & (0x80 >> bit)) ? fg_bits : bg_bits;
+        for (int bit = 0; bit < kCellWidth; ++bit)
+            out[bit] = (g[line] & (0x80 >> bit)) ? fg_bits : bg_bits;
     }
 }
 

@@ -1,10 +1,10 @@
 // Code page 437 against Unicode, the pictures of the control codes, and UTF-8.
+#include "console/cp437.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
-
-#include "console/cp437.h"
 
 namespace gamepack {
 namespace {
@@ -13,10 +13,10 @@ TEST(Cp437, StandardTableAtItsLandmarks) {
     struct Case {
         unsigned char code;
         char32_t unicode;
-    } cases[] = {{0x41, U'A'},      {0x80, U'Ç'}, {0x9B, U'¢'}, {0x9D, U'¥'}, {0x9E, U'₧'},  {0xAF, U'»'},
-                 {0xB0, U'░'},      {0xBA, U'║'}, {0xC9, U'╔'}, {0xCD, U'═'}, {0xDB, U'█'},  {0xDF, U'▀'},
-                 {0xE1, U'ß'},      {0xE6, U'µ'}, {0xEA, U'Ω'}, {0xF9, U'∙'}, {0xFA, U'·'},  {0xFE, U'■'},
-                 {0xFF, U'\u00A0'}};
+    } cases[] = {{0x41, U'A'}, {0x80, U'Ç'}, {0x9B, U'¢'}, {0x9D, U'¥'},     {0x9E, U'₧'},
+                 {0xAF, U'»'}, {0xB0, U'░'}, {0xBA, U'║'}, {0xC9, U'╔'},     {0xCD, U'═'},
+                 {0xDB, U'█'}, {0xDF, U'▀'}, {0xE1, U'ß'}, {0xE6, U'µ'},     {0xEA, U'Ω'},
+                 {0xF9, U'∙'}, {0xFA, U'·'}, {0xFE, U'■'}, {0xFF, U'\u00A0'}};
     for (const auto& c : cases) {
         EXPECT_EQ(cp437_to_unicode(c.code), c.unicode) << "code " << int(c.code);
         EXPECT_EQ(unicode_to_cp437(c.unicode), c.code) << "code " << int(c.code);
@@ -53,19 +53,22 @@ TEST(Cp437, ControlCodesShowAsTheirPictures) {
 TEST(Cp437, Utf8TextToCodes) {
     struct Case {
         std::string utf8, cp437;
-    } cases[] = {
+    };
+    // clang-format off
+    const Case cases[] = {
         {"╔═╗ A", "\xC9\xCD\xBB A"},
         {"Größe ½", "Gr\x94\xE1" "e \xAB"},
-        {"€ ✓", "? ?"},                      // not in the code page
-        {"\x80" "A", "?A"},                  // stray continuation byte
-        {"\xE2\x95" "A", "?A"},              // truncated sequence, then a fresh character
-        {"\xC3", "?"},                       // truncated at the end
-        {"\xC0\xAF", "??"},                  // overlong lead byte, then a stray continuation
-        {"\xED\xA0\x80", "?"},               // a surrogate
-        {"\xF4\x90\x80\x80", "?"},           // beyond U+10FFFF
-        {"\xF0\x9F\x98\x80" "B", "?B"},      // a valid character CP437 lacks
+        {"€ ✓", "? ?"},                  // not in the code page
+        {"\x80" "A", "?A"},              // stray continuation byte
+        {"\xE2\x95" "A", "?A"},          // truncated sequence, then a fresh character
+        {"\xC3", "?"},                   // truncated at the end
+        {"\xC0\xAF", "??"},              // overlong lead byte, then a stray continuation
+        {"\xED\xA0\x80", "?"},           // a surrogate
+        {"\xF4\x90\x80\x80", "?"},       // beyond U+10FFFF
+        {"\xF0\x9F\x98\x80" "B", "?B"},  // a valid character CP437 lacks
         {std::string("a\0b", 3), std::string("a\0b", 3)},
     };
+    // clang-format on
     for (const auto& c : cases) EXPECT_EQ(cp437(c.utf8), c.cp437) << c.utf8;
 }
 

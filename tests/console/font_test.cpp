@@ -1,11 +1,11 @@
 // The 8x14 character set: the box and block glyphs that games sample and fill, and the
 // three glyphs of code page 437 that the embedded Nordic font lacks.
+#include "console/font.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "console/font.h"
 
 namespace gamepack {
 namespace {
@@ -31,17 +31,19 @@ TEST(Font, GlyphsPixelByPixel) {
         // Double vertical: both strokes run from the top row to the bottom row.
         {0xBA, std::vector<std::string>(14, "..##.##.")},
         // Double horizontal: both strokes run from the left edge to the right edge.
-        {0xCD, {empty, empty, empty, empty, empty, full, empty, full, empty, empty, empty, empty, empty, empty}},
+        {0xCD,
+         {empty, empty, empty, empty, empty, full, empty, full, empty, empty, empty, empty, empty,
+          empty}},
         {0xDB, std::vector<std::string>(14, full)},
         {0x9B,  // ¢
-         {empty, empty, "...##...", "...##...", ".#####..", "##...##.", "##......", "##......", "##......",
-          "##...##.", ".#####..", "...##...", "...##...", empty}},
+         {empty, empty, "...##...", "...##...", ".#####..", "##...##.", "##......", "##......",
+          "##......", "##...##.", ".#####..", "...##...", "...##...", empty}},
         {0x9D,  // ¥
-         {empty, empty, empty, ".##..##.", ".##..##.", "..####..", "...##...", ".######.", "...##...",
-          ".######.", "...##...", "...##...", empty, empty}},
+         {empty, empty, empty, ".##..##.", ".##..##.", "..####..", "...##...", ".######.",
+          "...##...", ".######.", "...##...", "...##...", empty, empty}},
         {0xAF,  // »
-         {empty, empty, empty, empty, empty, "##.##...", ".##.##..", "..##.##.", ".##.##..", "##.##...", empty,
-          empty, empty, empty}},
+         {empty, empty, empty, empty, empty, "##.##...", ".##.##..", "..##.##.", ".##.##..",
+          "##.##...", empty, empty, empty, empty}},
     };
     for (const auto& c : cases) EXPECT_EQ(picture(c.code), c.rows) << "code " << int(c.code);
 }

@@ -23,12 +23,17 @@ constexpr int H = GraphicsScreen::kHeight;
 // A small picture drawn at (x0, y0): '.' attribute 0, '#' 4 (a border), 'f' 2 (the fill
 // colour), 'o' 5 (another colour); and read back the same way.
 constexpr int kBorder = 4, kFill = 2, kOther = 5;
-int attribute_of(char c) { return c == '#' ? kBorder : c == 'f' ? kFill : c == 'o' ? kOther : 0; }
-char char_of(int a) { return a == kBorder ? '#' : a == kFill ? 'f' : a == kOther ? 'o' : a == 0 ? '.' : '?'; }
+int attribute_of(char c) {
+    return c == '#' ? kBorder : c == 'f' ? kFill : c == 'o' ? kOther : 0;
+}
+char char_of(int a) {
+    return a == kBorder ? '#' : a == kFill ? 'f' : a == kOther ? 'o' : a == 0 ? '.' : '?';
+}
 
 void draw_map(GraphicsScreen& s, int x0, int y0, const std::vector<std::string>& map) {
     for (size_t y = 0; y < map.size(); ++y)
-        for (size_t x = 0; x < map[y].size(); ++x) s.pset(x0 + int(x), y0 + int(y), attribute_of(map[y][x]));
+        for (size_t x = 0; x < map[y].size(); ++x)
+            s.pset(x0 + int(x), y0 + int(y), attribute_of(map[y][x]));
 }
 
 std::vector<std::string> read_map(const GraphicsScreen& s, int x0, int y0, int w, int h) {
@@ -53,7 +58,8 @@ TEST(Graphics, ReadingOutsideGivesMinusOneAndDrawingThereIsClipped) {
         EXPECT_EQ(s.point(x, y), -1) << x << "," << y;
         s.pset(x, y, 15);
     }
-    for (auto [x, y] : {std::pair{0, 0}, {W - 1, 0}, {0, H - 1}, {W - 1, H - 1}}) EXPECT_EQ(s.point(x, y), 0);
+    for (auto [x, y] : {std::pair{0, 0}, {W - 1, 0}, {0, H - 1}, {W - 1, H - 1}})
+        EXPECT_EQ(s.point(x, y), 0);
     const auto before = s.pixels();
     s.fill_box(-50, -50, -1, 400, 9);
     s.box(W, 0, W + 10, 10, 9);
@@ -89,9 +95,16 @@ TEST(Graphics, LinesIncludeBothEndsAndClipToTheScreen) {
     struct Case {
         int x1, y1, x2, y2;
     } cases[] = {
-        {10, 10, 10, 10},     {0, 0, 4, 2},          {4, 2, 0, 0},         {5, 5, 5, 20},
-        {100, 50, 30, 80},    {0, H - 1, W - 1, 0},  {-300, 20, 900, 300}, {320, -5000, 330, 9000},
-        {-20000, -7000, 30000, 9000},               {639, 349, -2000000, 1000000},
+        {10, 10, 10, 10},
+        {0, 0, 4, 2},
+        {4, 2, 0, 0},
+        {5, 5, 5, 20},
+        {100, 50, 30, 80},
+        {0, H - 1, W - 1, 0},
+        {-300, 20, 900, 300},
+        {320, -5000, 330, 9000},
+        {-20000, -7000, 30000, 9000},
+        {639, 349, -2000000, 1000000},
     };
     for (const auto& c : cases) {
         GraphicsScreen s;
@@ -131,7 +144,8 @@ TEST(Graphics, BoxOutlineAndFilledBoxFromEitherCorner) {
     // Partly off the screen: the part on it is drawn.
     s.clear();
     s.fill_box(W - 2, H - 3, W + 5, H + 5, kFill);
-    EXPECT_EQ(read_map(s, W - 3, H - 4, 3, 4), (std::vector<std::string>{"...", ".ff", ".ff", ".ff"}));
+    EXPECT_EQ(read_map(s, W - 3, H - 4, 3, 4),
+              (std::vector<std::string>{"...", ".ff", ".ff", ".ff"}));
 }
 
 TEST(Graphics, CircleExtentAcrossAndUpDown) {
@@ -179,10 +193,14 @@ TEST(Graphics, PaintClosesAtDiagonalBordersAndFillsThroughOtherColours) {
         std::vector<std::string> after;
     };
     const Seed seeds[] = {
-        {8, 1,
-         {"##########", "#...#ffff#", "#..#fffff#", "#.#ffffff#", "##fffffff#", "#ffffffff#", "##########"}},
-        {1, 1,
-         {"##########", "#fff#....#", "#ff#..ff.#", "#f#...ff.#", "##..oo...#", "#.f.f....#", "##########"}},
+        {8,
+         1,
+         {"##########", "#...#ffff#", "#..#fffff#", "#.#ffffff#", "##fffffff#", "#ffffffff#",
+          "##########"}},
+        {1,
+         1,
+         {"##########", "#fff#....#", "#ff#..ff.#", "#f#...ff.#", "##..oo...#", "#.f.f....#",
+          "##########"}},
         {0, 0, map},  // a seed on the border paints nothing
         {4, 1, map},
     };
@@ -246,7 +264,8 @@ TEST(Graphics, TextPaintsTheWholeCell) {
         const int x0 = (c.column - 1) * 8, y0 = (c.row - 1) * 14;
         for (int line = 0; line < 14; ++line)
             for (int bit = 0; bit < 8; ++bit)
-                EXPECT_EQ(s.point(x0 + bit, y0 + line), (glyph(c.ch)[line] & (0x80 >> bit)) ? 14 : 1)
+                EXPECT_EQ(s.point(x0 + bit, y0 + line),
+                          (glyph(c.ch)[line] & (0x80 >> bit)) ? 14 : 1)
                     << "char " << int(c.ch) << " at " << bit << "," << line;
     }
     // The cells around are untouched.

@@ -1,12 +1,13 @@
 // The picture a player sees: text cells through the font, 40-column double width,
 // the graphics screen, all through the palette registers.
+#include "console/render.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "console/colours.h"
 #include "console/font.h"
-#include "console/render.h"
 #include "support/test_machine.h"
 
 namespace gamepack {
@@ -16,14 +17,18 @@ using testing::TestMachine;
 
 constexpr int W = 640;
 
-Rgb at(const std::vector<Rgb>& picture, int x, int y) { return picture[static_cast<size_t>(y) * W + x]; }
+Rgb at(const std::vector<Rgb>& picture, int x, int y) {
+    return picture[static_cast<size_t>(y) * W + x];
+}
 
 // Checks that the glyph of `ch` appears with its top-left pixel at (x0, y0), each font
 // pixel `scale` picture pixels wide.
-void expect_glyph(const std::vector<Rgb>& picture, int x0, int y0, unsigned char ch, int scale, Rgb fg, Rgb bg) {
+void expect_glyph(const std::vector<Rgb>& picture, int x0, int y0, unsigned char ch, int scale,
+                  Rgb fg, Rgb bg) {
     for (int line = 0; line < 14; ++line)
         for (int x = 0; x < 8 * scale; ++x)
-            ASSERT_EQ(at(picture, x0 + x, y0 + line), (glyph(ch)[line] & (0x80 >> (x / scale))) ? fg : bg)
+            ASSERT_EQ(at(picture, x0 + x, y0 + line),
+                      (glyph(ch)[line] & (0x80 >> (x / scale))) ? fg : bg)
                 << "char " << int(ch) << " pixel " << x << "," << line;
 }
 
@@ -40,7 +45,8 @@ TEST(Render, TextCellsThroughTheFontWithoutCursor) {
     ASSERT_EQ(picture.size(), 640u * 350u);
     expect_glyph(picture, 0, 0, 'A', 1, ega_rgb(62), ega_rgb(1));
     expect_glyph(picture, 632, 336, 0xBA, 1, ega_rgb(62), ega_rgb(1));
-    expect_glyph(picture, 0, 14, ' ', 1, ega_rgb(7), ega_rgb(0));  // the cursor's cell: background only
+    expect_glyph(picture, 0, 14, ' ', 1, ega_rgb(7),
+                 ega_rgb(0));  // the cursor's cell: background only
     EXPECT_EQ(at(picture, 8, 0), ega_rgb(0));
 }
 
