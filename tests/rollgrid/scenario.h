@@ -117,8 +117,8 @@ public:
         at(at_s, "snap " + (dir_ / (name + ".dump")).string());
     }
 
-    // Runs the program; returns its exit status.
-    int run(const std::map<std::string, std::string>& extra_env = {}) {
+    // Runs the program; returns its exit status (124 when it ran out of wall time).
+    int run(const std::map<std::string, std::string>& extra_env = {}, int wall_limit_s = 120) {
         std::stable_sort(events_.begin(), events_.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
         std::string script;
@@ -142,7 +142,8 @@ public:
         for (const auto& [k, v] : extra_env) env[k] = v;
         std::string command = "cd '" + dir_.string() + "' && env";
         for (const auto& [k, v] : env) command += " " + k + "='" + v + "'";
-        command += " '" GAMEPACK_BIN_DIR "/rollgrid' > stdout.txt 2> stderr.txt";
+        command += " timeout " + std::to_string(wall_limit_s) + " '" GAMEPACK_BIN_DIR
+                   "/rollgrid' > stdout.txt 2> stderr.txt";
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
