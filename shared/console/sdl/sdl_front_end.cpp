@@ -3,6 +3,7 @@
 #include "console/sdl/sdl_front_end.h"
 
 #include <SDL.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <cctype>
@@ -18,6 +19,7 @@
 #include "console/machine.h"
 #include "console/render.h"
 #include "console/sdl/audio.h"
+#include "console/sdl/display_fd.h"
 #include "console/sdl/png.h"
 #include "console/sdl/view.h"
 
@@ -27,6 +29,7 @@ namespace {
 
 constexpr int64_t kFrameUs = 16'000;   // at most about 60 pictures a second
 constexpr int64_t kBlinkUs = 250'000;  // the cursor blinks every quarter second
+constexpr int64_t kLookUs = 20'000;    // events are read from the display at least this often
 
 template <typename T, void (*Destroy)(T*)>
 struct SdlDeleter {
@@ -114,6 +117,23 @@ std::optional<Key> key_for(const SDL_Keysym& ks) {
     return std::nullopt;
 }
 
+// Whether an OpenGL renderer is in fact a software rasteriser (as on a virtual or
+// headless X server).
+bool rasterises_in_software(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE)) return false;
+    if (std::string_view(info.name).substr(0, 6) != "opengl") return false;
+    using GetString = const unsigned char* (*)(unsigned);
+    const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (get_string == nullptr) return false;
+    constexpr unsigned kGlRenderer = 0x1F01;
+    const auto* name = reinterpret_cast<const char*>(get_string(kGlRenderer));
+    if (name == nullptr) return false;
+    const std::string_view n(name);
+    return n.find("llvmpipe") != n.npos || n.find("softpipe") != n.npos || n.find("swrast") != n.npos ||
+           n.find("Software Rasterizer") != n.npos;
+}
+
 class SdlFrontEnd : public FrontEnd {
 public:
     explicit SdlFrontEnd(std::string title) : title_(std::move(title)) {}
@@ -135,6 +155,12 @@ public:
         }
         SDL_SetWindowMinimumSize(window_.get(), 160, 120);
         renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED));
+        if (renderer_ && rasterises_in_software(renderer_.get()) && !SDL_GetHint(SDL_HINT_RENDER_DRIVER)) {
+            // OpenGL drawn by the processor costs far more than SDL's own software
+            // path, which then must not reach for OpenGL itself.
+            renderer_.reset();
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        }
         if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
         if (!renderer_) {
             error = std::string("GAMEPACK_VIDEO=sdl: no renderer (") + SDL_GetError() + ")";
@@ -150,6 +176,7 @@ public:
         targets_ = SDL_RenderTargetSupported(renderer_.get()) == SDL_TRUE;
         SDL_ShowCursor(SDL_DISABLE);
         SDL_StartTextInput();
+        display_fd_ = display_fd(window_.get());
         return true;
     }
 
@@ -161,13 +188,12 @@ public:
         MouseDriver& m = pc.mouse();
         m.installed = true;
         m.buttons = 3;
-        audio_ = AudioOut::open(pc.sound(), pc.now_us(), false);
+        audio_ = AudioOut::open(pc.sound(), pc.now_us(), true);
         present(pc);
     }
 
     void pump(Machine& pc) override {
-        SDL_Event ev;
-        while (SDL_PollEvent(&ev)) handle(pc, ev);
+        read_events(pc);
         after_events(pc);
         if (quit_) throw ProgramExit{ProgramExit::kNormal, {}};
         maybe_present(pc);
@@ -182,6 +208,12 @@ public:
             wait_us = std::min(wait_us, std::max<int64_t>(0, last_present_us_ + kFrameUs - now));
         if (blinking(pc)) wait_us = std::min(wait_us, kBlinkUs - now % kBlinkUs);
         const int ms = static_cast<int>(std::clamp<int64_t>((wait_us + 999) / 1000, 0, 1000));
+        if (display_fd_ >= 0) {
+            // The next pump reads whatever woke this.
+            pollfd p{display_fd_, POLLIN, 0};
+            if (poll(&p, 1, ms) > 0) pumped_us_ = -1;
+            return;
+        }
         SDL_Event ev;
         if (SDL_WaitEventTimeout(&ev, ms) == 1) {
             handle(pc, ev);
@@ -207,7 +239,7 @@ public:
                         break;
                     case SDL_RENDER_TARGETS_RESET:
                     case SDL_RENDER_DEVICE_RESET:
-                        scaled_valid_ = false;
+                        scaled_valid_ = frame_valid_ = false;
                         redraw_ = true;
                         break;
                     default: break;
@@ -225,6 +257,24 @@ private:
                s == SDL_SCANCODE_NUMLOCKCLEAR || s == SDL_SCANCODE_SCROLLLOCK;
     }
 
+    // Events from the display are read when its connection has something, and at
+    // least every kLookUs whatever it says (events can wait inside the client library,
+    // and signals turn into events only there); what is queued already is taken always.
+    void read_events(Machine& pc) {
+        const int64_t now = pc.now_us();
+        bool look = display_fd_ < 0 || pumped_us_ < 0 || now - pumped_us_ >= kLookUs;
+        if (!look) {
+            pollfd p{display_fd_, POLLIN, 0};
+            look = poll(&p, 1, 0) > 0;
+        }
+        if (look) {
+            SDL_PumpEvents();
+            pumped_us_ = now;
+        }
+        SDL_Event ev;
+        while (SDL_PeepEvents(&ev, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(pc, ev);
+    }
+
     void handle(Machine& pc, const SDL_Event& ev) {
         switch (ev.type) {
             case SDL_QUIT: quit_ = true; break;
@@ -237,7 +287,7 @@ private:
                 break;
             case SDL_RENDER_TARGETS_RESET:
             case SDL_RENDER_DEVICE_RESET:
-                scaled_valid_ = false;
+                scaled_valid_ = frame_valid_ = false;
                 redraw_ = true;
                 break;
             case SDL_TEXTINPUT: {
@@ -357,18 +407,23 @@ private:
     void present(Machine& pc) {
         last_present_us_ = pc.now_us();
         redraw_ = false;
+        SDL_Renderer* r = renderer_.get();
         int ow = 0, oh = 0;
-        SDL_GetRendererOutputSize(renderer_.get(), &ow, &oh);
+        SDL_GetRendererOutputSize(r, &ow, &oh);
         const view::Layout layout = view::fit(ow, oh);
-        if (layout.scale_x != layout_.scale_x || layout.scale_y != layout_.scale_y || !scaled_) {
-            scaled_.reset();
-            if (targets_) {
-                scaled_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                                view::kPictureWidth * layout.scale_x,
-                                                view::kPictureHeight * layout.scale_y));
-                if (scaled_) SDL_SetTextureScaleMode(scaled_.get(), SDL_ScaleModeLinear);
-            }
+        if (targets_ && (layout.scale_x != layout_.scale_x || layout.scale_y != layout_.scale_y || !scaled_)) {
+            scaled_.reset(SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                            view::kPictureWidth * layout.scale_x,
+                                            view::kPictureHeight * layout.scale_y));
+            if (scaled_) SDL_SetTextureScaleMode(scaled_.get(), SDL_ScaleModeLinear);
             scaled_valid_ = false;
+        }
+        if (targets_ && (ow != frame_w_ || oh != frame_h_ || !frame_)) {
+            frame_.reset(SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, ow, oh));
+            if (frame_) SDL_SetTextureScaleMode(frame_.get(), SDL_ScaleModeNearest);
+            frame_w_ = ow;
+            frame_h_ = oh;
+            frame_valid_ = false;
         }
         layout_ = layout;
         if (pc.picture_serial() != shown_serial_) {
@@ -377,27 +432,36 @@ private:
             SDL_UpdateTexture(picture_tex_.get(), nullptr, picture_.data(), view::kPictureWidth * 3);
             scaled_valid_ = false;
         }
-        SDL_Renderer* r = renderer_.get();
-        if (scaled_ && !scaled_valid_) {
-            // Whole-number enlargement first, pixel for pixel...
-            SDL_SetRenderTarget(r, scaled_.get());
-            SDL_RenderCopy(r, picture_tex_.get(), nullptr, nullptr);
-            SDL_SetRenderTarget(r, nullptr);
-            scaled_valid_ = true;
-        }
-        SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-        SDL_RenderClear(r);
-        // ...then filtered to the exact area, which only blends at pixel edges.
         const SDL_Rect dest{layout.x, layout.y, layout.w, layout.h};
-        if (scaled_) {
-            SDL_RenderCopy(r, scaled_.get(), nullptr, &dest);
+        if (scaled_ && frame_) {
+            if (!scaled_valid_) {
+                // Whole-number enlargement first, pixel for pixel...
+                SDL_SetRenderTarget(r, scaled_.get());
+                SDL_RenderCopy(r, picture_tex_.get(), nullptr, nullptr);
+                scaled_valid_ = true;
+                frame_valid_ = false;
+            }
+            if (!frame_valid_) {
+                // ...then filtered to the exact area, which only blends at pixel edges.
+                SDL_SetRenderTarget(r, frame_.get());
+                SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+                SDL_RenderClear(r);
+                SDL_RenderCopy(r, scaled_.get(), nullptr, &dest);
+                frame_valid_ = true;
+            }
+            // The finished frame is kept, so the cursor's blink costs only a copy.
+            SDL_SetRenderTarget(r, nullptr);
+            SDL_RenderCopy(r, frame_.get(), nullptr, nullptr);
         } else {
+            SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+            SDL_RenderClear(r);
             SDL_SetTextureScaleMode(picture_tex_.get(), SDL_ScaleModeLinear);
             SDL_RenderCopy(r, picture_tex_.get(), nullptr, &dest);
         }
         cursor_drawn_ = blinking(pc) && blink_on(pc);
         if (cursor_drawn_) draw_cursor(pc);
         SDL_RenderPresent(r);
+        pumped_us_ = -1;  // presenting can read events off the connection: look again soon
     }
 
     void draw_cursor(const Machine& pc) {
@@ -451,9 +515,14 @@ private:
     WindowPtr window_;
     RendererPtr renderer_;
     TexturePtr picture_tex_;
-    TexturePtr scaled_;
+    TexturePtr scaled_;  // the picture enlarged by whole factors
+    TexturePtr frame_;   // the finished window contents, without the cursor
+    int frame_w_ = 0, frame_h_ = 0;
     bool targets_ = false;
     bool scaled_valid_ = false;
+    bool frame_valid_ = false;
+    int display_fd_ = -1;    // the display connection, where it can be waited on directly
+    int64_t pumped_us_ = -1; // when events were last read from the display
     view::Layout layout_{};
     std::vector<Rgb> picture_;
     std::unique_ptr<AudioOut> audio_;
