@@ -190,7 +190,9 @@ std::string number_text(double v) {
     return (v < 0 && body != "0" ? "-" : " ") + body;
 }
 
-std::string number_item(double v) { return number_text(v) + " "; }
+std::string number_item(double v) {
+    return number_text(v) + " ";
+}
 
 std::string score_number(double v) {
     std::string s = number_text(v);
@@ -248,7 +250,8 @@ bool parse_number(std::string_view text, double& out) {
     if (mantissa.empty()) return false;
     if (point_at < 0) point_at = static_cast<int>(mantissa.size());
     long exponent = 0;
-    if (i + 1 < text.size() && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
+    if (i + 1 < text.size() &&
+        (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
         size_t j = i + 1;
         bool exp_negative = false;
         if (text[j] == '+' || text[j] == '-') exp_negative = text[j++] == '-';
@@ -273,8 +276,10 @@ bool parse_number(std::string_view text, double& out) {
     std::string clean = "0." + mantissa.substr(first) + "e" + std::to_string(scale);
     double value = 0;
     const auto res = std::from_chars(clean.data(), clean.data() + clean.size(), value);
-    if (res.ec == std::errc::result_out_of_range) value = 0;  // underflow
-    else if (res.ec != std::errc()) return false;
+    if (res.ec == std::errc::result_out_of_range)
+        value = 0;  // underflow
+    else if (res.ec != std::errc())
+        return false;
     if (value > FLT_MAX) return false;
     out = negative ? -value : value;
     return true;

@@ -128,12 +128,11 @@ struct ParseCase {
 
 TEST(ParseNumber, ScoreFileNumbers) {
     const ParseCase cases[] = {
-        {"500", true, 500},     {" .4", true, 0.4},     {"-12.5", true, -12.5},
-        {"+3", true, 3},        {"00012", true, 12},    {"1E+07", true, 1e7},
-        {"2.5D-1", true, 0.25}, {"12abc", true, 12},    {"1e", true, 1},
-        {"5.", true, 5},        {"1e-999", true, 0},    {"", false, 0},
-        {"abc", false, 0},      {"-", false, 0},        {".", false, 0},
-        {"1e999", false, 0},    {"1e39", false, 0},     {"  \t-0", true, 0},
+        {"500", true, 500},  {" .4", true, 0.4},   {"-12.5", true, -12.5}, {"+3", true, 3},
+        {"00012", true, 12}, {"1E+07", true, 1e7}, {"2.5D-1", true, 0.25}, {"12abc", true, 12},
+        {"1e", true, 1},     {"5.", true, 5},      {"1e-999", true, 0},    {"", false, 0},
+        {"abc", false, 0},   {"-", false, 0},      {".", false, 0},        {"1e999", false, 0},
+        {"1e39", false, 0},  {"  \t-0", true, 0},
     };
     for (const auto& c : cases) {
         double v = -777;
