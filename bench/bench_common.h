@@ -1,0 +1,41 @@
+#pragma once
+// What the benchmark programs share: harness defaults that a caller's environment
+// may override, and the game-like tick they run.
+#include <cstdlib>
+#include <string>
+
+#include "console/machine.h"
+
+namespace gamepack::bench {
+
+inline void default_env(const char* name, const std::string& value) { setenv(name, value.c_str(), 0); }
+
+// Seconds from the first argument, or the default.
+inline double seconds_arg(int argc, char** argv, double fallback) {
+    if (argc > 1) {
+        const double s = std::atof(argv[1]);
+        if (s > 0) return s;
+    }
+    return fallback;
+}
+
+// One tick's work of a game: poll 25 keys and move 25 characters one column on.
+class TickWork {
+public:
+    void run(Machine& pc) {
+        for (int i = 0; i < 25; ++i) pc.inkey();
+        for (int i = 0; i < 25; ++i) {
+            const int row = i + 1;
+            pc.locate(row, column_);
+            pc.print(" ");
+            pc.locate(row, column_ % 79 + 1);
+            pc.print("*");
+        }
+        column_ = column_ % 79 + 1;
+    }
+
+private:
+    int column_ = 1;
+};
+
+}  // namespace gamepack::bench
