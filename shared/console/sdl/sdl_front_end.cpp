@@ -140,7 +140,7 @@ public:
 
     bool open(std::string& error) {
         if (!video_.init()) {
-            error = std::string("GAMEPACK_VIDEO=sdl: no display can be opened (") + SDL_GetError() + ")";
+            error = std::string("no display can be opened (") + SDL_GetError() + ")";
             return false;
         }
         SDL_Rect bounds{0, 0, 1024, 768};
@@ -150,7 +150,7 @@ public:
         window_.reset(SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
                                        h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
         if (!window_) {
-            error = std::string("GAMEPACK_VIDEO=sdl: no window can be opened (") + SDL_GetError() + ")";
+            error = std::string("no window can be opened (") + SDL_GetError() + ")";
             return false;
         }
         SDL_SetWindowMinimumSize(window_.get(), 160, 120);
@@ -163,13 +163,13 @@ public:
         }
         if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
         if (!renderer_) {
-            error = std::string("GAMEPACK_VIDEO=sdl: no renderer (") + SDL_GetError() + ")";
+            error = std::string("no renderer (") + SDL_GetError() + ")";
             return false;
         }
         picture_tex_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
                                              view::kPictureWidth, view::kPictureHeight));
         if (!picture_tex_) {
-            error = std::string("GAMEPACK_VIDEO=sdl: no texture (") + SDL_GetError() + ")";
+            error = std::string("no texture (") + SDL_GetError() + ")";
             return false;
         }
         SDL_SetTextureScaleMode(picture_tex_.get(), SDL_ScaleModeNearest);

@@ -13,7 +13,7 @@ Layout fit(int out_w, int out_h) {
     if (w >= kPictureWidth) {
         const int k = w / kPictureWidth;
         // Only snap when the loss is small; a big window keeps most of its area.
-        if (w - k * kPictureWidth <= w / 8) w = k * kPictureWidth;
+        if (w - k * kPictureWidth <= w / 16) w = k * kPictureWidth;
     }
     w = std::max(w, 1);
     const int h = std::max(std::min(out_h, w * 3 / 4), 1);
@@ -46,8 +46,10 @@ void to_picture(const Layout& l, int wx, int wy, int& px, int& py) {
 }
 
 void to_window(const Layout& l, int px, int py, int& wx, int& wy) {
-    wx = l.x + static_cast<int>(static_cast<long>(px) * l.w / kPictureWidth);
-    wy = l.y + static_cast<int>(static_cast<long>(py) * l.h / kPictureHeight);
+    // The first window pixel that shows the picture point (rounding up), so that a
+    // round trip through to_picture gives the point back.
+    wx = l.x + static_cast<int>((static_cast<long>(px) * l.w + kPictureWidth - 1) / kPictureWidth);
+    wy = l.y + static_cast<int>((static_cast<long>(py) * l.h + kPictureHeight - 1) / kPictureHeight);
 }
 
 std::optional<Rows> cursor_rows(int start, int stop) {

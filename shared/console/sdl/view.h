@@ -25,7 +25,7 @@ void first_window_size(int desktop_w, int desktop_h, int& w, int& h);
 
 // A point of the window in picture pixels, clamped to 0-639 x 0-349.
 void to_picture(const Layout& l, int wx, int wy, int& px, int& py);
-// A point of the picture (its top-left corner) in window pixels.
+// The first window pixel showing a point of the picture.
 void to_window(const Layout& l, int px, int py, int& wx, int& wy);
 
 // The pixel rows (0-13) of a 14-line character cell that a cursor with scan lines

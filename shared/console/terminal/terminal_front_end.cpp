@@ -138,12 +138,12 @@ public:
 
     bool open(std::string& error) {
         if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-            error = "GAMEPACK_VIDEO=terminal: standard input and output must be a terminal";
+            error = "standard input and output must be a terminal";
             return false;
         }
         const char* term = std::getenv("TERM");
         if (term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0) {
-            error = "GAMEPACK_VIDEO=terminal: TERM names no terminal that can be drawn on";
+            error = "TERM names no terminal that can be drawn on";
             return false;
         }
         // The characters of the screen need a UTF-8 locale.
@@ -153,7 +153,7 @@ public:
         g_restore.have_modes = tcgetattr(STDIN_FILENO, &g_restore.modes) == 0;
         screen_ = newterm(nullptr, stdout, stdin);
         if (screen_ == nullptr) {
-            error = std::string("GAMEPACK_VIDEO=terminal: cannot use the terminal \"") + term + "\"";
+            error = std::string("cannot use the terminal \"") + term + "\"";
             return false;
         }
         set_term(screen_);

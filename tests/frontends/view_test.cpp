@@ -1,0 +1,153 @@
+// Where the window puts the picture and the cursor, and how the terminal shows colours.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "console/sdl/view.h"
+#include "console/terminal/terminal_colours.h"
+
+namespace gamepack {
+namespace {
+
+TEST(WindowLayout, FourThreeAreaSnapsToWholeMultiplesWhenLittleIsLost) {
+    struct Case {
+        int out_w, out_h;
+        view::Layout want;
+    };
+    const Case cases[] = {
+        {640, 480, {0, 0, 640, 480, 1, 1}},
+        {1280, 960, {0, 0, 1280, 960, 2, 2}},
+        {1300, 1000, {10, 20, 1280, 960, 2, 2}},  // snapped: 20 columns lost
+        {800, 600, {0, 0, 800, 600, 1, 1}},       // not snapped: 160 columns would be lost
+        {1920, 1080, {240, 0, 1440, 1080, 2, 3}},  // the height decides
+        {300, 200, {17, 0, 266, 199, 1, 1}},      // smaller than the picture
+    };
+    for (const Case& c : cases) {
+        const view::Layout l = view::fit(c.out_w, c.out_h);
+        SCOPED_TRACE(testing::Message() << c.out_w << "x" << c.out_h);
+        EXPECT_EQ(l.x, c.want.x);
+        EXPECT_EQ(l.y, c.want.y);
+        EXPECT_EQ(l.w, c.want.w);
+        EXPECT_EQ(l.h, c.want.h);
+        EXPECT_EQ(l.scale_x, c.want.scale_x);
+        EXPECT_EQ(l.scale_y, c.want.scale_y);
+    }
+}
+
+TEST(WindowLayout, FirstSizeIsTheLargestMultipleThatFitsComfortably) {
+    struct Case {
+        int desk_w, desk_h, w, h;
+    };
+    const Case cases[] = {
+        {1280, 1024, 640, 480},  {1920, 1080, 1280, 960},
+        {3840, 2160, 2560, 1920}, {700, 500, 600, 450},  // not even 640x480 fits
+    };
+    for (const Case& c : cases) {
+        int w = 0, h = 0;
+        view::first_window_size(c.desk_w, c.desk_h, w, h);
+        EXPECT_EQ(w, c.w) << c.desk_w << "x" << c.desk_h;
+        EXPECT_EQ(h, c.h) << c.desk_w << "x" << c.desk_h;
+    }
+}
+
+TEST(WindowLayout, PointerMapsIntoThePictureAndClampsOutsideIt) {
+    const view::Layout l = view::fit(1920, 1080);  // 1440x1080 at x 240
+    int px = -1, py = -1;
+    view::to_picture(l, 240, 0, px, py);
+    EXPECT_EQ(px, 0);
+    EXPECT_EQ(py, 0);
+    view::to_picture(l, 240 + 1439, 1079, px, py);
+    EXPECT_EQ(px, 639);
+    EXPECT_EQ(py, 349);
+    view::to_picture(l, 10, 5000, px, py);  // in the black side bar, below the window
+    EXPECT_EQ(px, 0);
+    EXPECT_EQ(py, 349);
+    view::to_picture(l, 240 + 720, 540, px, py);  // the middle
+    EXPECT_EQ(px, 320);
+    EXPECT_EQ(py, 175);
+    // Every picture point survives a round trip through the window.
+    for (int x : {0, 1, 319, 638, 639})
+        for (int y : {0, 1, 174, 348, 349}) {
+            int wx = 0, wy = 0;
+            view::to_window(l, x, y, wx, wy);
+            view::to_picture(l, wx, wy, px, py);
+            EXPECT_EQ(px, x);
+            EXPECT_EQ(py, y);
+        }
+}
+
+TEST(WindowCursor, ScanLinesOfTheEightLineCellScaleToFourteenRows) {
+    struct Case {
+        int start, stop;
+        bool shown;
+        int first, last;
+    };
+    const Case cases[] = {
+        {5, 7, true, 8, 13},  // half block of the prompts
+        {1, 7, true, 1, 13},  // full block of overwrite mode
+        {0, 7, true, 0, 13},  {7, 7, true, 12, 13}, {6, 5, false, 0, 0},
+        {8, 9, false, 0, 0},  // a start past the cell hides it
+        {3, 30, true, 5, 13},
+    };
+    for (const Case& c : cases) {
+        const auto rows = view::cursor_rows(c.start, c.stop);
+        ASSERT_EQ(rows.has_value(), c.shown) << c.start << ".." << c.stop;
+        if (!rows) continue;
+        EXPECT_EQ(rows->first, c.first) << c.start << ".." << c.stop;
+        EXPECT_EQ(rows->last, c.last) << c.start << ".." << c.stop;
+    }
+}
+
+TEST(TerminalColours, EightColoursFitEveryPairInSixtyThreeAndBoldGivesTheBrightHalf) {
+    const TerminalColours t(8, 64);
+    EXPECT_TRUE(t.needs_white_on_black_default());
+    std::set<int> used;
+    for (int fg = 0; fg < 8; ++fg)
+        for (int bg = 0; bg < 8; ++bg) {
+            const auto l = t.look(fg, bg);
+            EXPECT_FALSE(l.bold);
+            EXPECT_GE(l.pair, 0);
+            EXPECT_LE(l.pair, 63);
+            EXPECT_TRUE(used.insert(l.pair).second) << "pair " << l.pair << " used twice";
+            EXPECT_EQ(t.look(fg + 8, bg).pair, l.pair);
+            EXPECT_TRUE(t.look(fg + 8, bg).bold);
+        }
+    EXPECT_EQ(t.look(7, 0).pair, 0);
+    EXPECT_EQ(t.pairs().size(), 63u);
+    // Pairs carry the terminal's colour numbers: CGA blue (1) is its 4, brown (6) its 3.
+    for (const auto& p : t.pairs())
+        if (p.pair == t.look(6, 1).pair) {
+            EXPECT_EQ(p.fg, 3);
+            EXPECT_EQ(p.bg, 4);
+        }
+}
+
+TEST(TerminalColours, SixteenColoursUseTheBrightColoursThemselves) {
+    const TerminalColours t(256, 65536);
+    EXPECT_FALSE(t.needs_white_on_black_default());
+    const auto yellow_on_cyan = t.look(14, 3);
+    EXPECT_FALSE(yellow_on_cyan.bold);
+    bool found = false;
+    for (const auto& p : t.pairs())
+        if (p.pair == yellow_on_cyan.pair) {
+            found = true;
+            EXPECT_EQ(p.fg, 3 + 8);
+            EXPECT_EQ(p.bg, 6);
+        }
+    EXPECT_TRUE(found);
+    EXPECT_NE(t.look(7, 12).pair, t.look(7, 4).pair) << "a bright background shows where it can";
+    // With fewer pairs the background stays in the dark half.
+    const TerminalColours t128(16, 256);
+    EXPECT_EQ(t128.look(7, 12).pair, t128.look(7, 4).pair);
+}
+
+TEST(TerminalColours, WithoutColourBrightIsBoldAndDarkOnLightIsReversed) {
+    const TerminalColours t(0, 0);
+    EXPECT_TRUE(t.pairs().empty());
+    EXPECT_TRUE(t.look(15, 0).bold);
+    EXPECT_FALSE(t.look(7, 0).reverse);
+    EXPECT_TRUE(t.look(0, 3).reverse);
+}
+
+}  // namespace
+}  // namespace gamepack
