@@ -8,7 +8,9 @@
 
 namespace gamepack::bench {
 
-inline void default_env(const char* name, const std::string& value) { setenv(name, value.c_str(), 0); }
+inline void default_env(const char* name, const std::string& value) {
+    setenv(name, value.c_str(), 0);
+}
 
 // Seconds from the first argument, or the default.
 inline double seconds_arg(int argc, char** argv, double fallback) {
@@ -21,7 +23,7 @@ inline double seconds_arg(int argc, char** argv, double fallback) {
 
 // One tick's work of a game: poll 25 keys and move 25 characters one column on.
 class TickWork {
-public:
+  public:
     void run(Machine& pc) {
         for (int i = 0; i < 25; ++i) pc.inkey();
         for (int i = 0; i < 25; ++i) {
@@ -34,7 +36,7 @@ public:
         column_ = column_ % 79 + 1;
     }
 
-private:
+  private:
     int column_ = 1;
 };
 

@@ -41,7 +41,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_idle: the run did not end as expected (status %d)\n", status);
         return 1;
     }
-    std::printf("idle cost: %.3f %% of one core (%.3f s CPU over %.1f s waiting at a key poll; budget 1 %%)\n",
-                100.0 * cpu_s / wall_s, cpu_s, wall_s);
+    std::printf(
+        "idle cost: %.3f %% of one core (%.3f s CPU over %.1f s waiting at a key poll; budget 1 "
+        "%%)\n",
+        100.0 * cpu_s / wall_s, cpu_s, wall_s);
     return 0;
 }

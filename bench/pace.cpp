@@ -36,11 +36,12 @@ int main(int argc, char** argv) {
     }
     std::sort(errors_ms.begin(), errors_ms.end());
     auto percentile = [&](double p) {
-        const size_t i = std::min(errors_ms.size() - 1, static_cast<size_t>(p * (errors_ms.size() - 1) + 0.5));
+        const size_t i =
+            std::min(errors_ms.size() - 1, static_cast<size_t>(p * (errors_ms.size() - 1) + 0.5));
         return errors_ms[i];
     };
-    std::printf("pace error, median: %.3f ms over %zu ticks of 0.1 s (budget 1 ms)\n", percentile(0.5),
-                errors_ms.size());
+    std::printf("pace error, median: %.3f ms over %zu ticks of 0.1 s (budget 1 ms)\n",
+                percentile(0.5), errors_ms.size());
     std::printf("pace error, 99th percentile: %.3f ms (budget 4 ms)\n", percentile(0.99));
     return 0;
 }

@@ -32,10 +32,13 @@ int main(int argc, char** argv) {
         wall_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     });
     if (status != ProgramExit::kNormal) {
-        std::fprintf(stderr, "bench_virtual_speed: the run did not end as expected (status %d)\n", status);
+        std::fprintf(stderr, "bench_virtual_speed: the run did not end as expected (status %d)\n",
+                     status);
         return 1;
     }
-    std::printf("virtual speed: %.0f virtual s of 0.1 s ticks in %.3f s of wall time (budget 2 s per hour)\n",
-                virtual_us / 1e6, wall_s);
+    std::printf(
+        "virtual speed: %.0f virtual s of 0.1 s ticks in %.3f s of wall time (budget 2 s per "
+        "hour)\n",
+        virtual_us / 1e6, wall_s);
     return 0;
 }

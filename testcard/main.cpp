@@ -17,7 +17,7 @@ namespace {
 constexpr char kHex[] = "0123456789ABCDEF";
 
 class Testcard {
-public:
+  public:
     explicit Testcard(Machine& pc) : pc_(pc), tones_(pc) {}
 
     void run() {
@@ -35,7 +35,7 @@ public:
         }
     }
 
-private:
+  private:
     void write(int row, int column, const std::string& text, int fg = 7, int bg = 0) {
         pc_.locate(row, column);
         pc_.color(fg, bg);
@@ -80,7 +80,8 @@ private:
         write(11, 1, "Colours: foreground 0-F across, background 0-7 down:");
         for (int bg = 0; bg < 8; ++bg) {
             write(12 + bg, 1, std::string{'b', 'g', kHex[bg], ' '});
-            for (int fg = 0; fg < 16; ++fg) write(12 + bg, 5 + fg * 4, std::string{' ', kHex[fg], kHex[bg], ' '}, fg, bg);
+            for (int fg = 0; fg < 16; ++fg)
+                write(12 + bg, 5 + fg * 4, std::string{' ', kHex[fg], kHex[bg], ' '}, fg, bg);
         }
         write(24, 1, "M: tone A (440 Hz)    Enter: graphics page    Esc: end");
         show_key();

@@ -27,7 +27,9 @@ struct Chosen {
     bool real_clock = true;
 };
 
-bool terminals() { return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO); }
+bool terminals() {
+    return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+}
 
 // Opens the front end GAMEPACK_VIDEO names, or when it is unset the best one there
 // is: the window, else the terminal, else the harness.
@@ -39,7 +41,8 @@ bool choose_front_end(const std::string& name, HarnessSettings& settings, Chosen
         chosen.front_end = make_sdl_front_end(name, error);
         if (chosen.front_end) return true;
         if (video == Video::kSdl) {
-            error = "GAMEPACK_VIDEO=sdl: " + (error.empty() ? std::string("no display can be opened") : error);
+            error = "GAMEPACK_VIDEO=sdl: " +
+                    (error.empty() ? std::string("no display can be opened") : error);
             return false;
         }
     }
@@ -62,7 +65,8 @@ bool choose_front_end(const std::string& name, HarnessSettings& settings, Chosen
 
 }  // namespace
 
-int run_program(const std::string& name, int argc, char** argv, const std::function<void(Machine&)>& body) {
+int run_program(const std::string& name, int argc, char** argv,
+                const std::function<void(Machine&)>& body) {
     HarnessSettings settings;
     std::string error;
     if (!read_harness_settings(process_environment(), settings, error)) {
@@ -104,9 +108,11 @@ int run_program(const std::string& name, int argc, char** argv, const std::funct
         try {
             chosen.front_end->finish(pc, how);
         } catch (const std::exception& e) {
-            if (how.status != ProgramExit::kInternal) how = ProgramExit{ProgramExit::kInternal, e.what()};
+            if (how.status != ProgramExit::kInternal)
+                how = ProgramExit{ProgramExit::kInternal, e.what()};
         } catch (...) {
-            if (how.status != ProgramExit::kInternal) how = ProgramExit{ProgramExit::kInternal, "unexpected error"};
+            if (how.status != ProgramExit::kInternal)
+                how = ProgramExit{ProgramExit::kInternal, "unexpected error"};
         }
     } catch (const std::exception& e) {
         how = ProgramExit{ProgramExit::kInternal, e.what()};
@@ -135,8 +141,12 @@ int run_program(const std::string& name, int argc, char** argv, const std::funct
     return how.status;
 }
 
-void fail_program(const std::string& report) { throw ProgramExit{ProgramExit::kFailure, report}; }
+void fail_program(const std::string& report) {
+    throw ProgramExit{ProgramExit::kFailure, report};
+}
 
-void end_program() { throw ProgramExit{ProgramExit::kNormal, {}}; }
+void end_program() {
+    throw ProgramExit{ProgramExit::kNormal, {}};
+}
 
 }  // namespace gamepack

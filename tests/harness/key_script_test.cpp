@@ -1,7 +1,7 @@
 // The key-script parser: key names, texts and their escapes, event times, errors.
-#include <gtest/gtest.h>
-
 #include "console/headless/key_script.h"
+
+#include <gtest/gtest.h>
 
 namespace gamepack {
 namespace {
@@ -26,17 +26,17 @@ TEST(KeyScript, EveryKeyName) {
         const char* name;
         Key key;
     } cases[] = {
-        {"Enter", {13, 0, 0}},     {"Esc", {27, 0, 0}},
-        {"Tab", {9, 0, 0}},        {"S-Tab", {0, 15, kLeftShift}},
-        {"BS", {8, 0, 0}},         {"Space", {32, 0, 0}},
-        {"Up", {0, 72, 0}},        {"Down", {0, 80, 0}},
-        {"Left", {0, 75, 0}},      {"Right", {0, 77, 0}},
-        {"Home", {0, 71, 0}},      {"End", {0, 79, 0}},
-        {"PgUp", {0, 73, 0}},      {"PgDn", {0, 81, 0}},
-        {"Ins", {0, 82, 0}},       {"Del", {0, 83, 0}},
-        {"F1", {0, 59, 0}},        {"F5", {0, 63, 0}},
-        {"F10", {0, 68, 0}},       {"C-A", {1, 0, kCtrl}},
-        {"C-M", {13, 0, kCtrl}},   {"C-Z", {26, 0, kCtrl}},
+        {"Enter", {13, 0, 0}},       {"Esc", {27, 0, 0}},
+        {"Tab", {9, 0, 0}},          {"S-Tab", {0, 15, kLeftShift}},
+        {"BS", {8, 0, 0}},           {"Space", {32, 0, 0}},
+        {"Up", {0, 72, 0}},          {"Down", {0, 80, 0}},
+        {"Left", {0, 75, 0}},        {"Right", {0, 77, 0}},
+        {"Home", {0, 71, 0}},        {"End", {0, 79, 0}},
+        {"PgUp", {0, 73, 0}},        {"PgDn", {0, 81, 0}},
+        {"Ins", {0, 82, 0}},         {"Del", {0, 83, 0}},
+        {"F1", {0, 59, 0}},          {"F5", {0, 63, 0}},
+        {"F10", {0, 68, 0}},         {"C-A", {1, 0, kCtrl}},
+        {"C-M", {13, 0, kCtrl}},     {"C-Z", {26, 0, kCtrl}},
         {"C-Enter", {10, 0, kCtrl}}, {"C-End", {0, 117, kCtrl}},
         {"C-Del", {0, 147, kCtrl}},
     };
@@ -65,11 +65,11 @@ TEST(KeyScript, EventTimesWaitsAndTheEnd) {
         int64_t end_ms;
     } cases[] = {
         {"", {}, 0},
-        {"\"ab\" <Esc>", {100, 200, 300}, 300},                   // 0.1 s apart, the first after 0.1 s
-        {"wait 1 wait 2 \"a\"", {3000}, 3000},                   // waits in a row add up
-        {"wait 0.5 \"AB\"", {500, 600}, 600},                    // a wait delays only the next event
+        {"\"ab\" <Esc>", {100, 200, 300}, 300},  // 0.1 s apart, the first after 0.1 s
+        {"wait 1 wait 2 \"a\"", {3000}, 3000},   // waits in a row add up
+        {"wait 0.5 \"AB\"", {500, 600}, 600},    // a wait delays only the next event
         {"\"a\" wait 0 \"b\" wait .25 \"c\"", {100, 100, 350}, 350},
-        {"\"a\" wait 3", {100}, 3100},                            // a trailing wait moves the end
+        {"\"a\" wait 3", {100}, 3100},  // a trailing wait moves the end
         {"wait 2", {}, 2000},
         {"mouse 10 20 1 snap out.txt", {100, 200}, 200},
     };
@@ -105,9 +105,9 @@ TEST(KeyScript, MalformedScriptsNameTheLine) {
         const char* line;
     } cases[] = {
         {"<Enter>\n<Foo>", "line 2:"},
-        {"\"abc", "line 1:"},                 // no closing quote
-        {"\"ab\ncd\"", "line 1:"},            // a text ends on its line
-        {"\n\n\"a\\nb\"", "line 3:"},          // only \" and \\ escape
+        {"\"abc", "line 1:"},          // no closing quote
+        {"\"ab\ncd\"", "line 1:"},     // a text ends on its line
+        {"\n\n\"a\\nb\"", "line 3:"},  // only \" and \\ escape
         {"\"ab\"cd", "line 1:"},
         {"<Enter", "line 1:"},
         {"<>", "line 1:"},
@@ -122,8 +122,8 @@ TEST(KeyScript, MalformedScriptsNameTheLine) {
         {"mouse -1 0 0", "line 1:"},
         {"snap", "line 1:"},
         {"Enter", "line 1:"},
-        {"\"\xE2\x82\xAC\"", "line 1:"},       // the euro sign has no CP437 code
-        {"\"\xFF\"", "line 1:"},               // not UTF-8
+        {"\"\xE2\x82\xAC\"", "line 1:"},  // the euro sign has no CP437 code
+        {"\"\xFF\"", "line 1:"},          // not UTF-8
     };
     for (const auto& c : cases) {
         const std::string error = parse_error(c.script);

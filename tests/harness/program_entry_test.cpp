@@ -14,11 +14,12 @@ namespace gamepack {
 namespace {
 
 class ProgramEntry : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        for (const char* name : {"GAMEPACK_KEYS", "GAMEPACK_CLOCK", "GAMEPACK_DATE", "GAMEPACK_TIME",
-                                 "GAMEPACK_DISPLAY", "GAMEPACK_SCREEN", "GAMEPACK_PNG", "GAMEPACK_SOUND_LOG",
-                                 "GAMEPACK_WAV", "GAMEPACK_TAIL", "GAMEPACK_MAX_SECONDS"})
+        for (const char* name :
+             {"GAMEPACK_KEYS", "GAMEPACK_CLOCK", "GAMEPACK_DATE", "GAMEPACK_TIME",
+              "GAMEPACK_DISPLAY", "GAMEPACK_SCREEN", "GAMEPACK_PNG", "GAMEPACK_SOUND_LOG",
+              "GAMEPACK_WAV", "GAMEPACK_TAIL", "GAMEPACK_MAX_SECONDS"})
             unsetenv(name);
         setenv("GAMEPACK_VIDEO", "headless", 1);
         dir_ = ::testing::TempDir() + "program_entry_" +
@@ -79,7 +80,10 @@ TEST_F(ProgramEntry, ExitStatuses) {
     EXPECT_EQ(err_, "< TESTCARD.DAT file missing or corrupt! >\n");
     EXPECT_EQ(run([](Machine&) { throw std::runtime_error("boom"); }), 1);
     EXPECT_NE(err_.find("boom"), std::string::npos);
-    EXPECT_EQ(run([](Machine& pc) { for (;;) pc.inkey(); }), 3);
+    EXPECT_EQ(run([](Machine& pc) {
+                  for (;;) pc.inkey();
+              }),
+              3);
 
     // A bad variable stops the program before it starts.
     setenv("GAMEPACK_DISPLAY", "vga", 1);
@@ -96,15 +100,24 @@ TEST_F(ProgramEntry, TheHarnessStopsAfterTheTailOrAtTheLimit) {
         const char* max;
         int64_t stop_ms;
     } cases[] = {
-        {nullptr, nullptr, nullptr, 5000},            // no script: the default tail
+        {nullptr, nullptr, nullptr, 5000},  // no script: the default tail
         {"wait 0.5 \"A\"", "1", nullptr, 1500},
-        {"\"ab\" wait 3", "0", nullptr, 3200},      // a trailing wait moves the end
-        {"\"a\"", "100", "2", 2000},                // the limit wins
+        {"\"ab\" wait 3", "0", nullptr, 3200},  // a trailing wait moves the end
+        {"\"a\"", "100", "2", 2000},            // the limit wins
     };
     for (const auto& c : cases) {
-        if (c.keys) script(c.keys); else unsetenv("GAMEPACK_KEYS");
-        if (c.tail) setenv("GAMEPACK_TAIL", c.tail, 1); else unsetenv("GAMEPACK_TAIL");
-        if (c.max) setenv("GAMEPACK_MAX_SECONDS", c.max, 1); else unsetenv("GAMEPACK_MAX_SECONDS");
+        if (c.keys)
+            script(c.keys);
+        else
+            unsetenv("GAMEPACK_KEYS");
+        if (c.tail)
+            setenv("GAMEPACK_TAIL", c.tail, 1);
+        else
+            unsetenv("GAMEPACK_TAIL");
+        if (c.max)
+            setenv("GAMEPACK_MAX_SECONDS", c.max, 1);
+        else
+            unsetenv("GAMEPACK_MAX_SECONDS");
         EXPECT_EQ(stop_time_us(), c.stop_ms * 1000) << (c.keys ? c.keys : "no script");
     }
 }
@@ -129,7 +142,10 @@ TEST_F(ProgramEntry, ShiftStateComesWithItsKey) {
         }
     });
     const std::vector<std::pair<std::string, uint16_t>> expected = {
-        {std::string("\0\x0F", 2), kLeftShift}, {"a", 0}, {"\x01", kCtrl}, {std::string("\0\x75", 2), kCtrl}};
+        {std::string("\0\x0F", 2), kLeftShift},
+        {"a", 0},
+        {"\x01", kCtrl},
+        {std::string("\0\x75", 2), kCtrl}};
     EXPECT_EQ(seen, expected);
 }
 
@@ -192,8 +208,12 @@ TEST_F(ProgramEntry, VirtualAndRealClock) {
     setenv("GAMEPACK_TIME", "real", 1);
     setenv("GAMEPACK_TAIL", "0.3", 1);
     const auto t0 = std::chrono::steady_clock::now();
-    EXPECT_EQ(run([](Machine& pc) { for (;;) pc.inkey(); }), 3);
-    const double wall_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    EXPECT_EQ(run([](Machine& pc) {
+                  for (;;) pc.inkey();
+              }),
+              3);
+    const double wall_s =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     EXPECT_GE(wall_s, 0.3);
     EXPECT_LT(wall_s, 2.0);
 }

@@ -1,10 +1,11 @@
 // The screen dump's format: header, exact row widths, glyphs for control codes,
 // attribute lines, the cursor line.
+#include "console/headless/screen_dump.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
 
-#include "console/headless/screen_dump.h"
 #include "support/test_machine.h"
 
 namespace gamepack {
@@ -25,7 +26,7 @@ TEST(ScreenDump, FortyColumnText) {
     t.pc.color(14, 1);
     t.pc.locate(2, 39, 1);
     t.pc.print(std::string("\x01\x7F", 2));  // the last two cells of row 2
-    t.pc.color(15, 12);                       // a background above 7 stays as set
+    t.pc.color(15, 12);                      // a background above 7 stays as set
     t.pc.locate(25, 1);
     t.pc.print(std::string("\0\xE1", 2));
     t.pc.locate(10, 5, 0);
@@ -34,7 +35,7 @@ TEST(ScreenDump, FortyColumnText) {
     ASSERT_EQ(lines.size(), 53u);
     EXPECT_EQ(lines[0], "mode text 40");
     EXPECT_EQ(lines[2], std::string(38, ' ') + "☺⌂");
-    EXPECT_EQ(lines[1], std::string(40, ' '));        // trailing blanks kept
+    EXPECT_EQ(lines[1], std::string(40, ' '));          // trailing blanks kept
     EXPECT_EQ(lines[25], " ß" + std::string(38, ' '));  // code 0 shows as a blank
     EXPECT_EQ(lines[26], "--");
     std::string row2;

@@ -61,15 +61,24 @@ TEST(HarnessSettings, BadValuesNameTheirVariable) {
         const char* name;
         std::string value;
     } cases[] = {
-        {"GAMEPACK_VIDEO", "x11"},          {"GAMEPACK_VIDEO", "SDL"},
-        {"GAMEPACK_CLOCK", "24:00:00"},     {"GAMEPACK_CLOCK", "12:60:00"},
-        {"GAMEPACK_CLOCK", "12:00"},        {"GAMEPACK_CLOCK", "12:00:00.5"},
-        {"GAMEPACK_CLOCK", "1:00:00"},      {"GAMEPACK_DATE", "02-29-1900"},
-        {"GAMEPACK_DATE", "13-01-1990"},    {"GAMEPACK_DATE", "1-1-1990"},
-        {"GAMEPACK_DATE", "01-01-90"},      {"GAMEPACK_DATE", "04-31-1990"},
-        {"GAMEPACK_DATE", "00-10-1990"},    {"GAMEPACK_TIME", "fast"},
-        {"GAMEPACK_DISPLAY", "vga"},        {"GAMEPACK_TAIL", "-1"},
-        {"GAMEPACK_TAIL", "5s"},            {"GAMEPACK_MAX_SECONDS", "1e4"},
+        {"GAMEPACK_VIDEO", "x11"},
+        {"GAMEPACK_VIDEO", "SDL"},
+        {"GAMEPACK_CLOCK", "24:00:00"},
+        {"GAMEPACK_CLOCK", "12:60:00"},
+        {"GAMEPACK_CLOCK", "12:00"},
+        {"GAMEPACK_CLOCK", "12:00:00.5"},
+        {"GAMEPACK_CLOCK", "1:00:00"},
+        {"GAMEPACK_DATE", "02-29-1900"},
+        {"GAMEPACK_DATE", "13-01-1990"},
+        {"GAMEPACK_DATE", "1-1-1990"},
+        {"GAMEPACK_DATE", "01-01-90"},
+        {"GAMEPACK_DATE", "04-31-1990"},
+        {"GAMEPACK_DATE", "00-10-1990"},
+        {"GAMEPACK_TIME", "fast"},
+        {"GAMEPACK_DISPLAY", "vga"},
+        {"GAMEPACK_TAIL", "-1"},
+        {"GAMEPACK_TAIL", "5s"},
+        {"GAMEPACK_MAX_SECONDS", "1e4"},
         {"GAMEPACK_MAX_SECONDS", "99999999999"},
         {"GAMEPACK_KEYS", ::testing::TempDir() + "no_such_script.keys"},
         {"GAMEPACK_KEYS", ::testing::TempDir()},  // a folder
@@ -78,7 +87,8 @@ TEST(HarnessSettings, BadValuesNameTheirVariable) {
     for (const auto& c : cases) {
         HarnessSettings s;
         std::string error;
-        EXPECT_FALSE(read_harness_settings(env_of({{c.name, c.value}}), s, error)) << c.name << "=" << c.value;
+        EXPECT_FALSE(read_harness_settings(env_of({{c.name, c.value}}), s, error))
+            << c.name << "=" << c.value;
         EXPECT_EQ(error.rfind(std::string(c.name) + ":", 0), 0u) << error;
     }
     HarnessSettings s;

@@ -18,7 +18,7 @@ struct Outcome {
 };
 
 class Testcard : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir_ = ::testing::TempDir() + "testcard_" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_";
@@ -26,7 +26,9 @@ protected:
 
     std::string path(const std::string& name) const { return dir_ + name; }
 
-    void write(const std::string& name, const std::string& text) const { std::ofstream(path(name)) << text; }
+    void write(const std::string& name, const std::string& text) const {
+        std::ofstream(path(name)) << text;
+    }
 
     static std::string slurp(const std::string& p) {
         std::ifstream in(p, std::ios::binary);
@@ -45,14 +47,16 @@ protected:
     // Runs bin/testcard headless with these variables (others of the harness unset).
     Outcome run(const std::map<std::string, std::string>& vars) const {
         std::string command = "env";
-        for (const char* name : {"GAMEPACK_KEYS", "GAMEPACK_CLOCK", "GAMEPACK_DATE", "GAMEPACK_TIME",
-                                 "GAMEPACK_DISPLAY", "GAMEPACK_SCREEN", "GAMEPACK_PNG", "GAMEPACK_SOUND_LOG",
-                                 "GAMEPACK_WAV", "GAMEPACK_TAIL", "GAMEPACK_MAX_SECONDS"})
+        for (const char* name :
+             {"GAMEPACK_KEYS", "GAMEPACK_CLOCK", "GAMEPACK_DATE", "GAMEPACK_TIME",
+              "GAMEPACK_DISPLAY", "GAMEPACK_SCREEN", "GAMEPACK_PNG", "GAMEPACK_SOUND_LOG",
+              "GAMEPACK_WAV", "GAMEPACK_TAIL", "GAMEPACK_MAX_SECONDS"})
             command += std::string(" -u ") + name;
         std::map<std::string, std::string> all = {{"GAMEPACK_VIDEO", "headless"}};
         for (const auto& [k, v] : vars) all[k] = v;
         for (const auto& [k, v] : all) command += " " + k + "='" + v + "'";
-        command += std::string(" '") + GAMEPACK_BIN_DIR + "/testcard' </dev/null >/dev/null 2>'" + path("stderr") + "'";
+        command += std::string(" '") + GAMEPACK_BIN_DIR + "/testcard' </dev/null >/dev/null 2>'" +
+                   path("stderr") + "'";
         Outcome r;
         const int raw = std::system(command.c_str());
         r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -65,7 +69,9 @@ protected:
 
 TEST_F(Testcard, StoppedByTheHarnessAfterTheTail) {
     write("keys", "wait 0.5 \"A\"\n");
-    const Outcome r = run({{"GAMEPACK_KEYS", path("keys")}, {"GAMEPACK_TAIL", "1"}, {"GAMEPACK_SCREEN", path("dump")}});
+    const Outcome r = run({{"GAMEPACK_KEYS", path("keys")},
+                           {"GAMEPACK_TAIL", "1"},
+                           {"GAMEPACK_SCREEN", path("dump")}});
     EXPECT_EQ(r.status, 3) << r.err;
     const auto dump = lines(slurp(path("dump")));
     ASSERT_EQ(dump.size(), 53u);
@@ -84,9 +90,9 @@ TEST_F(Testcard, KeysShownRawWithTheirShiftState) {
         const char* raw;
         const char* shift;
     } cases[] = {
-        {"<Up>", "0 and scan code 72 ", "0000"},    {"<S-Tab>", "0 and scan code 15 ", "0002"},
+        {"<Up>", "0 and scan code 72 ", "0000"},     {"<S-Tab>", "0 and scan code 15 ", "0002"},
         {"<C-End>", "0 and scan code 117 ", "0004"}, {"<F10>", "0 and scan code 68 ", "0000"},
-        {"<C-Z>", "character 26 '→'", "0004"},     {"\"é\"", "character 130 'é'", "0000"},
+        {"<C-Z>", "character 26 '→'", "0004"},       {"\"é\"", "character 130 'é'", "0000"},
     };
     std::string script;
     for (size_t i = 0; i < std::size(cases); ++i)
@@ -97,16 +103,19 @@ TEST_F(Testcard, KeysShownRawWithTheirShiftState) {
         const auto dump = lines(slurp(path("snap" + std::to_string(i))));
         ASSERT_EQ(dump.size(), 53u) << cases[i].key;
         const std::string& row = dump[21];
-        EXPECT_EQ(row.rfind(std::string("Last key: ") + cases[i].raw, 0), 0u) << cases[i].key << ": " << row;
-        EXPECT_NE(row.find(std::string("Shift state: ") + cases[i].shift), std::string::npos) << row;
+        EXPECT_EQ(row.rfind(std::string("Last key: ") + cases[i].raw, 0), 0u)
+            << cases[i].key << ": " << row;
+        EXPECT_NE(row.find(std::string("Shift state: ") + cases[i].shift), std::string::npos)
+            << row;
         EXPECT_NE(row.find("Keys: " + std::to_string(i + 1) + " "), std::string::npos) << row;
     }
 }
 
 TEST_F(Testcard, GraphicsPageAndDisplaysWithout) {
     write("keys", "<Enter> wait 1 <Space>");
-    const Outcome ega =
-        run({{"GAMEPACK_KEYS", path("keys")}, {"GAMEPACK_TAIL", "0.5"}, {"GAMEPACK_SCREEN", path("ega")}});
+    const Outcome ega = run({{"GAMEPACK_KEYS", path("keys")},
+                             {"GAMEPACK_TAIL", "0.5"},
+                             {"GAMEPACK_SCREEN", path("ega")}});
     EXPECT_EQ(ega.status, 3) << ega.err;
     const auto g = lines(slurp(path("ega")));
     ASSERT_EQ(g.size(), 53u);
@@ -118,9 +127,9 @@ TEST_F(Testcard, GraphicsPageAndDisplaysWithout) {
 
     for (const char* display : {"cga", "mono"}) {
         const Outcome r = run({{"GAMEPACK_KEYS", path("keys")},
-                           {"GAMEPACK_TAIL", "0"},
-                           {"GAMEPACK_DISPLAY", display},
-                           {"GAMEPACK_SCREEN", path(display)}});
+                               {"GAMEPACK_TAIL", "0"},
+                               {"GAMEPACK_DISPLAY", display},
+                               {"GAMEPACK_SCREEN", path(display)}});
         EXPECT_EQ(r.status, 3) << r.err;
         const auto t = lines(slurp(path(display)));
         ASSERT_EQ(t.size(), 53u) << display;
@@ -135,11 +144,11 @@ TEST_F(Testcard, SameScriptSameBytes) {
     for (int i = 0; i < 2; ++i) {
         const std::string n = std::to_string(i);
         const Outcome r = run({{"GAMEPACK_KEYS", path("keys")},
-                           {"GAMEPACK_TAIL", "0.5"},
-                           {"GAMEPACK_SCREEN", path("dump" + n)},
-                           {"GAMEPACK_PNG", path("png" + n)},
-                           {"GAMEPACK_SOUND_LOG", path("log" + n)},
-                           {"GAMEPACK_WAV", path("wav" + n)}});
+                               {"GAMEPACK_TAIL", "0.5"},
+                               {"GAMEPACK_SCREEN", path("dump" + n)},
+                               {"GAMEPACK_PNG", path("png" + n)},
+                               {"GAMEPACK_SOUND_LOG", path("log" + n)},
+                               {"GAMEPACK_WAV", path("wav" + n)}});
         ASSERT_EQ(r.status, 3) << r.err;
         const std::vector<std::string> outputs = {slurp(path("dump" + n)), slurp(path("png" + n)),
                                                   slurp(path("log" + n)), slurp(path("wav" + n))};
@@ -147,7 +156,8 @@ TEST_F(Testcard, SameScriptSameBytes) {
             first = outputs;
             continue;
         }
-        for (size_t k = 0; k < outputs.size(); ++k) EXPECT_EQ(outputs[k], first[k]) << "output " << k;
+        for (size_t k = 0; k < outputs.size(); ++k)
+            EXPECT_EQ(outputs[k], first[k]) << "output " << k;
     }
     EXPECT_EQ(first[1].substr(1, 3), "PNG");
     EXPECT_EQ(first[3].substr(0, 4), "RIFF");
@@ -165,9 +175,11 @@ TEST_F(Testcard, BadVariablesAndScriptsStopItBeforeItStarts) {
         const char* name;
         std::string value;
     } cases[] = {
-        {"GAMEPACK_VIDEO", "vga"},       {"GAMEPACK_CLOCK", "25:00:00"}, {"GAMEPACK_DATE", "31-12-1999"},
-        {"GAMEPACK_TIME", "slow"},       {"GAMEPACK_DISPLAY", "hercules"}, {"GAMEPACK_TAIL", "soon"},
-        {"GAMEPACK_MAX_SECONDS", "-5"},  {"GAMEPACK_KEYS", path("missing")}, {"GAMEPACK_KEYS", path("bad_keys")},
+        {"GAMEPACK_VIDEO", "vga"},           {"GAMEPACK_CLOCK", "25:00:00"},
+        {"GAMEPACK_DATE", "31-12-1999"},     {"GAMEPACK_TIME", "slow"},
+        {"GAMEPACK_DISPLAY", "hercules"},    {"GAMEPACK_TAIL", "soon"},
+        {"GAMEPACK_MAX_SECONDS", "-5"},      {"GAMEPACK_KEYS", path("missing")},
+        {"GAMEPACK_KEYS", path("bad_keys")},
     };
     for (const auto& c : cases) {
         const Outcome r = run({{c.name, c.value}, {"GAMEPACK_SCREEN", path("never")}});

@@ -13,7 +13,8 @@ namespace {
 constexpr int64_t kLongestUs = 1'000'000'000LL * 1'000'000;
 
 bool two_digits(const std::string& s, size_t at, int& value) {
-    if (at + 2 > s.size() || s[at] < '0' || s[at] > '9' || s[at + 1] < '0' || s[at + 1] > '9') return false;
+    if (at + 2 > s.size() || s[at] < '0' || s[at] > '9' || s[at + 1] < '0' || s[at + 1] > '9')
+        return false;
     value = (s[at] - '0') * 10 + (s[at + 1] - '0');
     return true;
 }
@@ -36,7 +37,8 @@ Environment process_environment() {
 std::optional<int64_t> parse_time_of_day(const std::string& s) {
     int h = 0, m = 0, sec = 0, hundredths = 0;
     if (s.size() != 8 && s.size() != 11) return std::nullopt;
-    if (!two_digits(s, 0, h) || s[2] != ':' || !two_digits(s, 3, m) || s[5] != ':' || !two_digits(s, 6, sec))
+    if (!two_digits(s, 0, h) || s[2] != ':' || !two_digits(s, 3, m) || s[5] != ':' ||
+        !two_digits(s, 6, sec))
         return std::nullopt;
     if (s.size() == 11 && (s[8] != '.' || !two_digits(s, 9, hundredths))) return std::nullopt;
     if (h > 23 || m > 59 || sec > 59) return std::nullopt;
@@ -45,8 +47,8 @@ std::optional<int64_t> parse_time_of_day(const std::string& s) {
 
 std::optional<CivilDate> parse_date(const std::string& s) {
     int month = 0, day = 0, century = 0, year = 0;
-    if (s.size() != 10 || !two_digits(s, 0, month) || s[2] != '-' || !two_digits(s, 3, day) || s[5] != '-' ||
-        !two_digits(s, 6, century) || !two_digits(s, 8, year))
+    if (s.size() != 10 || !two_digits(s, 0, month) || s[2] != '-' || !two_digits(s, 3, day) ||
+        s[5] != '-' || !two_digits(s, 6, century) || !two_digits(s, 8, year))
         return std::nullopt;
     const CivilDate d{century * 100 + year, month, day};
     if (d.year < 1 || month < 1 || month > 12 || day < 1) return std::nullopt;

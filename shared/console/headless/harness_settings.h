@@ -13,14 +13,14 @@ namespace gamepack {
 
 struct HarnessSettings {
     enum class Video { kAuto, kSdl, kTerminal, kHeadless };
-    Video video = Video::kAuto;                  // GAMEPACK_VIDEO
-    bool virtual_time = true;                    // GAMEPACK_TIME
-    int64_t start_of_day_us = 12LL * 3600 * 1'000'000;  // GAMEPACK_CLOCK
-    CivilDate date{1990, 1, 1};                  // GAMEPACK_DATE
-    DisplayCaps caps;                            // GAMEPACK_DISPLAY
-    KeyScript script;                            // GAMEPACK_KEYS
-    int64_t tail_us = 5'000'000;                 // GAMEPACK_TAIL
-    int64_t max_us = 36'000LL * 1'000'000;       // GAMEPACK_MAX_SECONDS
+    Video video = Video::kAuto;                                   // GAMEPACK_VIDEO
+    bool virtual_time = true;                                     // GAMEPACK_TIME
+    int64_t start_of_day_us = 12LL * 3600 * 1'000'000;            // GAMEPACK_CLOCK
+    CivilDate date{1990, 1, 1};                                   // GAMEPACK_DATE
+    DisplayCaps caps;                                             // GAMEPACK_DISPLAY
+    KeyScript script;                                             // GAMEPACK_KEYS
+    int64_t tail_us = 5'000'000;                                  // GAMEPACK_TAIL
+    int64_t max_us = 36'000LL * 1'000'000;                        // GAMEPACK_MAX_SECONDS
     std::string screen_path, png_path, sound_log_path, wav_path;  // outputs; empty: none
 };
 

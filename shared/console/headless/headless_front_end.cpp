@@ -66,7 +66,8 @@ void HeadlessFrontEnd::sleep_us(Machine& pc, int64_t us) {
     if (us > 0) std::this_thread::sleep_for(std::chrono::microseconds(us));
 }
 
-void HeadlessFrontEnd::write_file(const std::string& path, const std::string& content, const char* what) {
+void HeadlessFrontEnd::write_file(const std::string& path, const std::string& content,
+                                  const char* what) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(content.data(), static_cast<std::streamsize>(content.size()));
     out.close();
@@ -74,7 +75,8 @@ void HeadlessFrontEnd::write_file(const std::string& path, const std::string& co
 }
 
 void HeadlessFrontEnd::finish(Machine& pc, const ProgramExit&) {
-    if (!settings_.screen_path.empty()) write_file(settings_.screen_path, screen_dump(pc), "screen dump");
+    if (!settings_.screen_path.empty())
+        write_file(settings_.screen_path, screen_dump(pc), "screen dump");
     if (!settings_.png_path.empty()) {
         std::vector<Rgb> picture;
         render_picture(pc, picture);
@@ -90,8 +92,8 @@ void HeadlessFrontEnd::finish(Machine& pc, const ProgramExit&) {
         write_file(settings_.sound_log_path, sound_log_text(stretches), "sound log");
     if (!settings_.wav_path.empty()) {
         const int64_t end_us = std::max<int64_t>(0, std::max(pc.now_us(), pc.sound().end_us()));
-        const int64_t count =
-            end_us / 1'000'000 * kSampleRate + ((end_us % 1'000'000) * kSampleRate + 999'999) / 1'000'000;
+        const int64_t count = end_us / 1'000'000 * kSampleRate +
+                              ((end_us % 1'000'000) * kSampleRate + 999'999) / 1'000'000;
         // A WAV file counts its bytes in 32 bits.
         if (count > kMaxWavSamples) {
             write_errors_.push_back("the run is too long for the WAV file " + settings_.wav_path);

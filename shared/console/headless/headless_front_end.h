@@ -13,7 +13,7 @@
 namespace gamepack {
 
 class HeadlessFrontEnd : public FrontEnd {
-public:
+  public:
     explicit HeadlessFrontEnd(HarnessSettings settings);
 
     DisplayCaps caps() const override { return settings_.caps; }
@@ -29,7 +29,7 @@ public:
     // Outputs (snaps, dumps) that could not be written, one message each.
     const std::vector<std::string>& write_errors() const { return write_errors_; }
 
-private:
+  private:
     void write_file(const std::string& path, const std::string& content, const char* what);
 
     HarnessSettings settings_;

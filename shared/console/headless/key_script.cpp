@@ -18,8 +18,12 @@ struct NamedKey {
     Key key;
 };
 
-constexpr Key character(uint8_t ch, uint16_t shift = 0) { return Key{ch, 0, shift}; }
-constexpr Key extended(uint8_t scan_code, uint16_t shift = 0) { return Key{0, scan_code, shift}; }
+constexpr Key character(uint8_t ch, uint16_t shift = 0) {
+    return Key{ch, 0, shift};
+}
+constexpr Key extended(uint8_t scan_code, uint16_t shift = 0) {
+    return Key{0, scan_code, shift};
+}
 
 constexpr NamedKey kKeys[] = {
     {"Enter", character(13)},
@@ -43,25 +47,35 @@ constexpr NamedKey kKeys[] = {
     {"C-Del", extended(scan::kCtrlDel, kCtrl)},
 };
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
-bool is_line_end(char c) { return c == '\n' || c == '\r'; }
-bool is_separator(char c) { return is_blank(c) || is_line_end(c) || c == '#'; }
+bool is_blank(char c) {
+    return c == ' ' || c == '\t';
+}
+bool is_line_end(char c) {
+    return c == '\n' || c == '\r';
+}
+bool is_separator(char c) {
+    return is_blank(c) || is_line_end(c) || c == '#';
+}
 
 }  // namespace
 
 std::optional<int64_t> parse_seconds_us(std::string_view s) {
     const size_t dot = s.find('.');
     const std::string_view whole = s.substr(0, dot);
-    const std::string_view fraction = dot == std::string_view::npos ? std::string_view{} : s.substr(dot + 1);
+    const std::string_view fraction =
+        dot == std::string_view::npos ? std::string_view{} : s.substr(dot + 1);
     if (whole.empty() && fraction.empty()) return std::nullopt;
     if (whole.size() > 9) return std::nullopt;
-    auto digits = [](std::string_view d) { return std::all_of(d.begin(), d.end(), [](char c) { return c >= '0' && c <= '9'; }); };
+    auto digits = [](std::string_view d) {
+        return std::all_of(d.begin(), d.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
     if (!digits(whole) || !digits(fraction)) return std::nullopt;
     int64_t us = 0;
     for (char c : whole) us = us * 10 + (c - '0');
     us *= 1'000'000;
     int64_t scale = 100'000;
-    for (size_t i = 0; i < fraction.size() && i < 6; ++i, scale /= 10) us += (fraction[i] - '0') * scale;
+    for (size_t i = 0; i < fraction.size() && i < 6; ++i, scale /= 10)
+        us += (fraction[i] - '0') * scale;
     return us;
 }
 
@@ -76,7 +90,7 @@ std::optional<int> parse_int(std::string_view s) {
 }
 
 class Parser {
-public:
+  public:
     Parser(std::string_view text, KeyScript& script, std::string& error)
         : text_(text), script_(script), error_(error) {}
 
@@ -91,7 +105,7 @@ public:
         return true;
     }
 
-private:
+  private:
     bool fail(const std::string& what) {
         error_ = "line " + std::to_string(token_line_) + ": " + what;
         return false;
@@ -128,7 +142,8 @@ private:
         ++pos_;  // the opening quote
         std::string utf8;
         for (;;) {
-            if (pos_ >= text_.size() || is_line_end(text_[pos_])) return fail("text without its closing quote");
+            if (pos_ >= text_.size() || is_line_end(text_[pos_]))
+                return fail("text without its closing quote");
             const char c = text_[pos_++];
             if (c == '"') break;
             if (c == '\\') {
@@ -139,7 +154,8 @@ private:
             }
             utf8.push_back(c);
         }
-        if (pos_ < text_.size() && !is_separator(text_[pos_])) return fail("a text must be followed by a blank");
+        if (pos_ < text_.size() && !is_separator(text_[pos_]))
+            return fail("a text must be followed by a blank");
         out.clear();
         for (size_t i = 0; i < utf8.size();) {
             const size_t at = i;
@@ -260,7 +276,8 @@ std::optional<Key> named_key(std::string_view name) {
         if (k.name == name) return k.key;
     if (name.size() >= 2 && name.size() <= 3 && name[0] == 'F') {
         const auto n = parse_int(name.substr(1));
-        if (n && *n >= 1 && *n <= 10 && name[1] != '0') return extended(static_cast<uint8_t>(scan::kF1 + *n - 1));
+        if (n && *n >= 1 && *n <= 10 && name[1] != '0')
+            return extended(static_cast<uint8_t>(scan::kF1 + *n - 1));
     }
     if (name.size() == 3 && name[0] == 'C' && name[1] == '-' && name[2] >= 'A' && name[2] <= 'Z')
         return character(static_cast<uint8_t>(name[2] - 'A' + 1), kCtrl);

@@ -24,9 +24,9 @@ struct ScriptEvent {
     enum class Kind { kKey, kMouse, kSnap };
     int64_t at_us = 0;
     Kind kind = Kind::kKey;
-    Key key;                           // kKey
-    int x = 0, y = 0, buttons = 0;     // kMouse
-    std::string path;                  // kSnap
+    Key key;                        // kKey
+    int x = 0, y = 0, buttons = 0;  // kMouse
+    std::string path;               // kSnap
 };
 
 struct KeyScript {
