@@ -1,0 +1,204 @@
+#pragma once
+// Helpers for the tests that drive the programs through real clients: a tmux server
+// of the test's own, an X server from xvfb-run, sox, and ImageMagick's convert.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace gamepack::real_clients {
+
+namespace fs = std::filesystem;
+
+inline fs::path bin_dir() { return fs::path(GAMEPACK_BIN_DIR); }
+inline fs::path program(const std::string& name) { return bin_dir() / name; }
+
+inline std::string quote(const std::string& s) {
+    std::string out = "'";
+    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+inline int run(const std::string& command) {
+    const int status = std::system(command.c_str());
+    if (status == -1 || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+inline std::string output_of(const std::string& command) {
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+        pclose(p);
+    }
+    return out;
+}
+
+inline std::string read_file(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+inline bool have_tool(const std::string& name) { return run("command -v " + name + " >/dev/null 2>&1") == 0; }
+
+// The tests with real clients run in the default build only: where the build was
+// configured with them on, and where the tools are installed.
+inline std::string why_not(const std::vector<std::string>& tools) {
+    const std::string cache = read_file(bin_dir().parent_path() / "CMakeCache.txt");
+    if (cache.find("GAMEPACK_REAL_CLIENT_TESTS:BOOL=ON") == std::string::npos)
+        return "the tests with real clients are off in this build";
+    for (const auto& t : tools)
+        if (!have_tool(t)) return t + " is not installed (the set-up installs it)";
+    return {};
+}
+
+#define GAMEPACK_NEED_CLIENTS(...)                                   \
+    do {                                                              \
+        const std::string why = why_not({__VA_ARGS__});               \
+        if (!why.empty()) GTEST_SKIP() << why;                        \
+    } while (false)
+
+inline void sleep_s(double s) { std::this_thread::sleep_for(std::chrono::duration<double>(s)); }
+
+// Polls `done` every 50 ms for up to `limit_s` seconds.
+inline bool wait_for(const std::function<bool()>& done, double limit_s) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(limit_s);
+    while (std::chrono::steady_clock::now() < end) {
+        if (done()) return true;
+        sleep_s(0.05);
+    }
+    return done();
+}
+
+struct TempDir {
+    TempDir() {
+        static int n = 0;
+        path = fs::temp_directory_path() /
+               ("gamepack_frontends_" + std::to_string(getpid()) + "_" + std::to_string(++n));
+        fs::remove_all(path);
+        fs::create_directories(path);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+    fs::path path;
+};
+
+inline std::string rtrim(std::string s) {
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\r')) s.pop_back();
+    return s;
+}
+
+inline std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) out.push_back(line);
+    return out;
+}
+
+// The 25 character rows of a harness screen dump, and its width.
+inline std::vector<std::string> dump_rows(const std::string& dump, int& width) {
+    const auto lines = lines_of(dump);
+    width = 80;
+    if (!lines.empty() && lines[0] == "mode text 40") width = 40;
+    std::vector<std::string> rows;
+    for (size_t i = 1; i < lines.size() && rows.size() < 25; ++i) rows.push_back(lines[i]);
+    return rows;
+}
+
+// A run of a program under the harness: the screen dump (and PNG) after `script`.
+inline std::string harness_dump(const std::string& name, const std::string& script, const fs::path& dir,
+                                const std::string& extra_env = "", const fs::path& png = {}) {
+    const fs::path keys = dir / "keys.txt", dump = dir / "dump.txt";
+    std::ofstream(keys) << script << "\n";
+    fs::remove(dump);
+    std::string env = "GAMEPACK_VIDEO=headless GAMEPACK_KEYS=" + quote(keys.string()) +
+                      " GAMEPACK_SCREEN=" + quote(dump.string()) + " XDG_DATA_HOME=" + quote(dir.string());
+    if (!png.empty()) env += " GAMEPACK_PNG=" + quote(png.string());
+    run("cd " + quote(dir.string()) + " && env " + env + " " + extra_env + " " + quote(program(name).string()) +
+        " >/dev/null 2>&1");
+    return read_file(dump);
+}
+
+// A tmux server of this test's own, with one 80x25 pane (or the size given).
+class Tmux {
+public:
+    Tmux(const std::string& command, int width = 80, int height = 25) {
+        static int n = 0;
+        socket_ = "gamepack-fe-" + std::to_string(getpid()) + "-" + std::to_string(++n);
+        tmux("-f /dev/null new-session -d -s t -x " + std::to_string(width) + " -y " + std::to_string(height) +
+             " " + quote(command));
+        tmux("set-option -t t remain-on-exit on");
+    }
+    ~Tmux() { tmux("kill-server"); }
+    Tmux(const Tmux&) = delete;
+    Tmux& operator=(const Tmux&) = delete;
+
+    int tmux(const std::string& args) const {
+        return run("tmux -L " + socket_ + " " + args + " >/dev/null 2>&1");
+    }
+    std::string tmux_output(const std::string& args) const {
+        return output_of("tmux -L " + socket_ + " " + args + " 2>/dev/null");
+    }
+    void keys(const std::vector<std::string>& keys) const {
+        for (const auto& k : keys) {
+            tmux("send-keys -t t " + k);
+            sleep_s(0.1);
+        }
+    }
+    std::vector<std::string> screen() const { return lines_of(tmux_output("capture-pane -p -t t")); }
+    std::string row(size_t i) const {
+        const auto s = screen();
+        return i < s.size() ? s[i] : std::string();
+    }
+    bool dead() const { return tmux_output("display-message -p -t t '#{pane_dead}'").rfind("1", 0) == 0; }
+    void resize(int width, int height) const {
+        tmux("resize-window -t t -x " + std::to_string(width) + " -y " + std::to_string(height));
+    }
+
+private:
+    std::string socket_;
+};
+
+// A picture as 8-bit RGB, read through ImageMagick (any format it reads).
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+    unsigned char at(int x, int y, int c) const { return rgb[(static_cast<size_t>(y) * width + x) * 3 + c]; }
+};
+
+// Reads `file`, scaled to `width` x `height` when given.
+inline std::optional<Picture> read_picture(const fs::path& file, int width = 0, int height = 0) {
+    std::string command = "convert " + quote(file.string());
+    if (width > 0) command += " -resize " + std::to_string(width) + "x" + std::to_string(height) + "!";
+    const std::string ppm = output_of(command + " -depth 8 ppm:- 2>/dev/null");
+    std::istringstream in(ppm);
+    std::string magic;
+    Picture p;
+    int maxval = 0;
+    if (!(in >> magic >> p.width >> p.height >> maxval) || magic != "P6" || maxval != 255) return std::nullopt;
+    in.get();
+    p.rgb.resize(static_cast<size_t>(p.width) * p.height * 3);
+    in.read(reinterpret_cast<char*>(p.rgb.data()), static_cast<std::streamsize>(p.rgb.size()));
+    if (in.gcount() != static_cast<std::streamsize>(p.rgb.size())) return std::nullopt;
+    return p;
+}
+
+}  // namespace gamepack::real_clients
