@@ -54,7 +54,11 @@ class Testcard : public ::testing::Test {
             command += std::string(" -u ") + name;
         std::map<std::string, std::string> all = {{"GAMEPACK_VIDEO", "headless"}};
         for (const auto& [k, v] : vars) all[k] = v;
-        for (const auto& [k, v] : all) command += " " + k + "='" + v + "'";
+        // An empty value stands for the variable unset.
+        for (const auto& [k, v] : all)
+            if (v.empty()) command += " -u " + k;
+        for (const auto& [k, v] : all)
+            if (!v.empty()) command += " " + k + "='" + v + "'";
         command += std::string(" '") + GAMEPACK_BIN_DIR + "/testcard' </dev/null >/dev/null 2>'" +
                    path("stderr") + "'";
         Outcome r;
@@ -77,6 +81,19 @@ TEST_F(Testcard, StoppedByTheHarnessAfterTheTail) {
     ASSERT_EQ(dump.size(), 53u);
     EXPECT_EQ(dump[0], "mode text 80");
     EXPECT_EQ(dump[21].substr(0, 25), "Last key: character 65 'A");
+}
+
+TEST_F(Testcard, WithoutADisplayOrATerminalTheHarnessRuns) {
+    write("keys", "\"z\"");
+    const Outcome r = run({{"GAMEPACK_VIDEO", ""},
+                           {"DISPLAY", ""},
+                           {"WAYLAND_DISPLAY", ""},
+                           {"SDL_VIDEODRIVER", ""},
+                           {"GAMEPACK_KEYS", path("keys")},
+                           {"GAMEPACK_TAIL", "0.5"},
+                           {"GAMEPACK_SCREEN", path("dump")}});
+    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_EQ(lines(slurp(path("dump"))).at(21).rfind("Last key: character 122 'z'", 0), 0u);
 }
 
 TEST_F(Testcard, EscEndsItNormally) {
