@@ -1,0 +1,323 @@
+// The score box: a hand-written score file read, shown and rewritten byte for byte;
+// sorting and the tie rule; when a result is saved; names with commas and quotes;
+// both name questions; and files that are missing, short, garbage, huge, or whose
+// rewrite fails part-way.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "getfield/scorefile.h"
+#include "support/library_fixture.h"
+
+namespace gamepack {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::LibraryOnMachine;
+
+const std::string kFile =
+    "\"Zed\",900,.25,\"01JAN90\"\r\n"
+    "\"Amy\",800,.3,\"02JAN90\"\r\n"
+    "\"Bob\",700,.4,\"03JAN90\"\r\n"
+    "\"Cy\",600,.5,\"04JAN90\"\r\n"
+    "\"Di\",500,.5,\"05JAN90\"\r\n"
+    "\"Ed\",400,.6,\"06JAN90\"\r\n"
+    "\"Flo\",300,1.5,\"07JAN90\"\r\n"
+    "\"Gus\",200,2,\"08JAN90\"\r\n"
+    "\"Hal\",-100,-.5,\"09JAN90\"\r\n"
+    "\"Ivy\",-150,0,\"10JAN90\"\r\n";
+
+std::vector<std::string> lines_of(const std::string& text) { return Files::split_lines(text); }
+
+std::string join_lines(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const auto& l : lines) out += l + "\r\n";
+    return out;
+}
+
+class ScoreBox : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("topten_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        std::ofstream(dir_ / "ROLLGRID.DAT") << "data\r\n";
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::unique_ptr<LibraryOnMachine> machine(LibraryVariant v = LibraryVariant::kRollgrid) {
+        FilePlaces places;
+        places.current_dir = dir_.string();
+        places.xdg_data_home = (dir_ / "elsewhere").string();
+        auto m = std::make_unique<LibraryOnMachine>(v, DisplayCaps{}, 12LL * 3600 * 1'000'000,
+                                                    CivilDate{1990, 1, 1}, places);
+        m->lib.data_file = "ROLLGRID.DAT";
+        return m;
+    }
+    void write(const std::string& text) { std::ofstream(path(), std::ios::binary) << text; }
+    std::string read() const {
+        std::ifstream f(path(), std::ios::binary);
+        std::stringstream s;
+        s << f.rdbuf();
+        return s.str();
+    }
+    fs::path path() const { return dir_ / "ROLLGRID.TOP"; }
+
+    // One game's score box; `keys` (CP437) are typed from a second after the call.
+    static void game(LibraryOnMachine& m, std::string& name, int16_t score, int16_t& best,
+                     const std::string& keys, Fixed speed = Fixed::from_raw(4000)) {
+        m.t.type(keys, m.seconds() + 1.0);
+        std::string title = "ROLLGRID";
+        float frame = 7, text = 1;
+        m.lib.TOPTEN(title, name, speed, score, best, frame, text);
+        EXPECT_EQ(title, "[ ROLLGRID TOP TEN SCOREBOX ]");
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(ScoreBox, HandWrittenFileIsShownAndRewrittenByteForByte) {
+    write(kFile);
+    auto m = machine();
+    std::string name;
+    int16_t best = 0;
+    std::string row17;
+    game(*m, name, 450, best, cp437("Smith, J\r") + "k");
+    EXPECT_EQ(name, cp437("Smith¬ J"));
+    EXPECT_EQ(best, 450);
+
+    // The box, its title and the table as it stood before the game.
+    EXPECT_EQ(m->at(4, 5, 1), cp437("╔"));
+    EXPECT_EQ(m->at(4, 66, 1), cp437("╗"));
+    EXPECT_EQ(m->at(20, 5, 1), cp437("╚"));
+    EXPECT_EQ(m->at(20, 66, 1), cp437("╝"));
+    EXPECT_EQ(m->at(12, 5, 2), cp437("║ "));
+    EXPECT_EQ(m->at(12, 65, 2), cp437(" ║"));
+    EXPECT_EQ(m->at(4, 20, 29), "[ ROLLGRID TOP TEN SCOREBOX ]");
+    EXPECT_EQ(m->at(6, 9, 51), "Zed              Score     900  Speed 0.25  01JAN90");
+    EXPECT_EQ(m->at(14, 9, 51), "Hal              Score    -100  Speed -.50  09JAN90");
+    EXPECT_EQ(m->at(16, 9, 20), "  CONGRATULATIONS!  ");
+    EXPECT_EQ(m->at(17, 9, 51), "Current Game     Score     450  Speed 0.40  01JAN90");
+    EXPECT_EQ(m->t.pc.cell(6, 9).bg, 1);  // text scheme 1: 11 on 1
+    EXPECT_EQ(m->t.pc.cell(4, 5).fg, 14);  // frame scheme 7: 14 on 1
+
+    std::vector<std::string> want = lines_of(kFile);
+    want.insert(want.begin() + 5, cp437("\"Smith¬ J\",450,.4,\"01JAN90\""));
+    want.pop_back();
+    EXPECT_EQ(read(), join_lines(want));
+
+    // Read back unchanged, and rewritten alike by the next save.
+    std::string again = name;
+    game(*m, again, 950, best, "k");
+    want.insert(want.begin(), cp437("\"Smith¬ J\",950,.4,\"01JAN90\""));
+    want.pop_back();
+    EXPECT_EQ(read(), join_lines(want));
+}
+
+TEST_F(ScoreBox, WhenAResultIsSaved) {
+    struct Case {
+        const char* what;
+        int16_t score, best;
+        bool saved;
+        int new_line;  // where the new result lands
+    } cases[] = {
+        {"equal to the tenth is not enough", -150, -200, false, 0},
+        {"above the tenth", -149, -200, true, 9},
+        {"equal to another ranks below it", 500, 0, true, 5},
+        {"not above the run's best", 450, 450, false, 0},
+        {"above the best of all", 1000, 999, true, 0},
+    };
+    for (const auto& c : cases) {
+        write(kFile);
+        auto m = machine();
+        std::string name = "New";
+        int16_t best = c.best;
+        game(*m, name, c.score, best, "k");
+        std::vector<std::string> want = lines_of(kFile);
+        if (c.saved) {
+            want.insert(want.begin() + c.new_line,
+                        "\"New\"," + std::to_string(c.score) + ",.4,\"01JAN90\"");
+            want.pop_back();
+        }
+        EXPECT_EQ(read(), join_lines(want)) << c.what;
+        EXPECT_EQ(best, std::max(c.score, c.best)) << c.what;
+    }
+}
+
+TEST_F(ScoreBox, FirstGameEverAndTheNameAskedOnce) {
+    auto m = machine();
+    std::string name;
+    int16_t best = 0;
+    // A score of 0 asks no name and saves nothing.
+    game(*m, name, 0, best, "k");
+    EXPECT_EQ(name, "");
+    EXPECT_FALSE(fs::exists(path()));
+    for (int r = 6; r <= 15; ++r)
+        EXPECT_EQ(m->at(r, 9, 51), "                 Score       0  Speed 0.00         ") << r;
+    EXPECT_EQ(m->at(16, 9, 18), "Best Score:      0");
+
+    game(*m, name, 120, best, "Ann\rk");
+    EXPECT_EQ(name, "Ann");
+    std::string want = "\"Ann\",120,.4,\"01JAN90\"\r\n";
+    for (int i = 0; i < 9; ++i) want += "\"\",0,0,\"\"\r\n";
+    EXPECT_EQ(read(), want);
+
+    // Later in the run the name is known: not asked, the first key goes on.
+    game(*m, name, 130, best, "k");
+    EXPECT_EQ(name, "Ann");
+    EXPECT_EQ(read().substr(0, 24), "\"Ann\",130,.4,\"01JAN90\"\r\n");
+    EXPECT_EQ(best, 130);
+    // A second score that would enter the table but is below the run's best.
+    game(*m, name, 125, best, "k");
+    EXPECT_EQ(lines_of(read())[1], "\"Ann\",120,.4,\"01JAN90\"");
+}
+
+TEST_F(ScoreBox, NameQuestionOfEachVariant) {
+    struct Case {
+        LibraryVariant variant;
+        int16_t score;
+        bool asked;
+    } cases[] = {
+        {LibraryVariant::kRollgrid, -5, true},   {LibraryVariant::kRollgrid, 0, false},
+        {LibraryVariant::kKravidon, -5, false},  {LibraryVariant::kKravidon, 0, false},
+        {LibraryVariant::kKravidon, 5, true},
+    };
+    for (const auto& c : cases) {
+        fs::remove(path());
+        auto m = machine(c.variant);
+        std::string name;
+        int16_t best = -1000;
+        game(*m, name, c.score, best, "Al\rk");
+        EXPECT_EQ(name, c.asked ? "Al" : "") << c.score;
+    }
+}
+
+TEST_F(ScoreBox, ADoubleQuoteInANameKeepsTheFileWhole) {
+    write(kFile);
+    auto m = machine();
+    std::string name;
+    int16_t best = 0;
+    game(*m, name, 650, best, "O\"Neil\rk");
+    EXPECT_EQ(name, "O'Neil");
+    EXPECT_EQ(lines_of(read())[3], "\"O'Neil\",650,.4,\"01JAN90\"");
+    // The next run reads every slot back.
+    auto next = machine();
+    std::string other = "Zoe";
+    game(*next, other, 100, best = 0, "k");
+    EXPECT_EQ(next->at(15, 9, 3), "Hal");
+    EXPECT_EQ(next->at(9, 9, 6), "O'Neil");
+}
+
+TEST_F(ScoreBox, DamagedFilesLeaveTheTableAsThePartSays) {
+    const auto file_lines = lines_of(kFile);
+    const std::string valid_five =
+        join_lines(std::vector<std::string>(file_lines.begin(), file_lines.begin() + 5));
+    std::string ten_thousand = kFile;
+    for (int i = 0; i < 10000; ++i) ten_thousand += "\"More\",1,1,\"01JAN90\"\r\n";
+    std::string garbage;
+    for (int i = 0; i < 4000; ++i) garbage += static_cast<char>((i * 7919) % 256);
+    std::string huge_garbage;
+    for (int i = 0; i < 10000; ++i) huge_garbage += "\",\"\",,\"x\r\n";
+    struct Case {
+        const char* what;
+        std::string file;
+        int rows_read;
+    } cases[] = {
+        {"truncated in the sixth line", valid_five + "\"Ed\",40", 5},
+        {"a line missing its date", valid_five + "\"Ed\",400,.6\r\n" + kFile, 5},
+        {"a number that is not one", valid_five + "\"Ed\",4x0,.6,\"06JAN90\"\r\n", 5},
+        {"no line ends at all", "\"Zed\",900,.25,\"01JAN90\"", 1},
+        {"LF alone", "\"Zed\",900,.25,\"01JAN90\"\n\"Amy\",800,.3,\"02JAN90\"\n", 2},
+        {"garbage", garbage, 0},
+        {"ten thousand lines", ten_thousand, 10},
+        {"ten thousand lines of garbage", huge_garbage, 0},
+        {"empty", "", 0},
+    };
+    for (const auto& c : cases) {
+        write(c.file);
+        auto m = machine();
+        std::string name = "P";
+        int16_t best = 0;
+        game(*m, name, 0, best, "k");  // a score of 0 saves nothing
+        static const char* names[] = {"Zed ", "Amy ", "Bob ", "Cy  ", "Di  ",
+                                      "Ed  ", "Flo ", "Gus ", "Hal ", "Ivy "};
+        for (int slot = 0; slot < 10; ++slot)
+            EXPECT_EQ(m->at(6 + slot, 9, 4), slot < c.rows_read ? names[slot] : "    ")
+                << c.what << " slot " << slot;
+        EXPECT_EQ(read(), c.file) << c.what;  // read only
+    }
+}
+
+TEST_F(ScoreBox, AFailedReadIsNotRetriedUntilASave) {
+    auto m = machine();
+    std::string name = "P";
+    int16_t best = 0;
+    game(*m, name, 0, best, "k");  // no file: the failure is remembered
+    write(kFile);
+    game(*m, name, 0, best, "k");
+    EXPECT_EQ(m->at(6, 9, 4), "    ");  // the table in memory, not the file
+    game(*m, name, 10, best, "k");   // saves: the table in memory goes to the file
+    EXPECT_EQ(lines_of(read())[0], "\"P\",10,.4,\"01JAN90\"");
+    write(kFile);
+    game(*m, name, 0, best, "k");  // read again after the save
+    EXPECT_EQ(m->at(6, 9, 4), "Zed ");
+}
+
+TEST_F(ScoreBox, AnInterruptedRewriteLeavesTheOldFileWhole) {
+    write(kFile);
+    auto m = machine();
+    std::string name = "New";
+    int16_t best = 0;
+    m->t.pc.files().inject_write_fault(30);
+    game(*m, name, 999, best, "k");
+    EXPECT_EQ(read(), kFile);
+    EXPECT_EQ(best, 999);
+    // The run goes on with the table in memory; the next save writes it.
+    game(*m, name, 1000, best, "k");
+    const auto lines = lines_of(read());
+    ASSERT_EQ(lines.size(), 10u);
+    EXPECT_EQ(lines[0], "\"New\",1000,.4,\"01JAN90\"");
+    EXPECT_EQ(lines[1], "\"New\",999,.4,\"01JAN90\"");
+    EXPECT_EQ(lines[2], "\"Zed\",900,.25,\"01JAN90\"");
+}
+
+TEST(ScoreLine, ParseAndFormat) {
+    struct Case {
+        std::string line;
+        bool ok;
+        std::string name;
+        float score, speed;
+        std::string date;
+    } cases[] = {
+        {"\"Ann\",500,.4,\"05MAR90\"", true, "Ann", 500, 0.4f, "05MAR90"},
+        {" \"A, B\" , -12.5 , 1E2 , \"x\" ", true, "A, B", -12.5f, 100, "x"},
+        {"\"\",0,0,\"\"", true, "", 0, 0, ""},
+        {"\"Ann\",500,.4,\"05MAR90\",9", false},
+        {"Ann,500,.4,\"05MAR90\"", false},
+        {"\"Ann\",,.4,\"05MAR90\"", false},
+        {"\"Ann\",1e99,.4,\"05MAR90\"", false},
+        {"\"Ann\",500,.4,\"05MAR90", false},
+        {"\"Ann\",500,.4", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        ScoreRecord r{"keep", 1, 1, "keep"};
+        EXPECT_EQ(parse_score_line(c.line, r), c.ok) << c.line;
+        if (!c.ok) {
+            EXPECT_EQ(r.name, "keep") << c.line;
+            continue;
+        }
+        EXPECT_EQ(r.name, c.name);
+        EXPECT_EQ(r.score, c.score);
+        EXPECT_EQ(r.speed, c.speed);
+        EXPECT_EQ(r.date, c.date);
+    }
+    EXPECT_EQ(format_score_line({"Ann", 500, 0.4f, "05MAR90"}), "\"Ann\",500,.4,\"05MAR90\"\r\n");
+    EXPECT_EQ(format_score_line({"a\"b", -1234567, 0.125f, ""}), "\"a'b\",-1234567,.125,\"\"\r\n");
+}
+
+}  // namespace
+}  // namespace gamepack
