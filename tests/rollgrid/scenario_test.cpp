@@ -137,10 +137,13 @@ TEST(RollgridScenario, TiltsRollEveryBallThenEscAndASecondGameFromTheMasterMaze)
     for (int c = 2; c <= 26; ++c) expected.push_back({2, c});
     EXPECT_EQ(balls_on(run.dump("left")), expected) << "Left: rolled along row 2 and packed";
 
-    expected = {{2, 2}, {2, 3}, {2, 4}};
-    for (int r = 3; r <= 24; ++r) expected.push_back({r, 2});
+    // Down and Left: nine balls drop back into the pockets of row 3 under the packed
+    // row; the other sixteen pour down column 2.
+    expected.clear();
+    for (int c = 10; c <= 26; c += 2) expected.push_back({3, c});
+    for (int r = 9; r <= 24; ++r) expected.push_back({r, 2});
     const Dump down = run.dump("down");
-    EXPECT_EQ(balls_on(down), expected) << "Down and Left: poured down column 2";
+    EXPECT_EQ(balls_on(down), expected);
     EXPECT_EQ(down.fg(24, 2), 14);
     EXPECT_EQ(down.bg(24, 2), 3);
 
@@ -276,7 +279,9 @@ TEST(RollgridScenario, ADataFileThatCannotBePlayedStopsWithAReport) {
         GameRun run(std::string("bad_") + c.name);
         if (c.file) run.data_file(*c.file);
         fs::create_directories(run.dir() / "nothing");
-        EXPECT_EQ(run.run({{"GAMEPACK_DATA_DIR", (run.dir() / "nothing").string()}}), 2);
+        EXPECT_EQ(run.run({{"GAMEPACK_DATA_DIR", (run.dir() / "nothing").string()},
+                           {"GAMEPACK_TAIL", "30"}}),
+                  2);
         const Dump final = run.dump("final");
         EXPECT_EQ(final.mode, "mode text 80");
         EXPECT_EQ(final.at(1, 1, c.report.size()), c.report);
