@@ -190,10 +190,21 @@ inline std::optional<Picture> read_picture(const fs::path& file, int width = 0, 
     if (width > 0) command += " -resize " + std::to_string(width) + "x" + std::to_string(height) + "!";
     const std::string ppm = output_of(command + " -depth 8 ppm:- 2>/dev/null");
     std::istringstream in(ppm);
-    std::string magic;
+    // The header: four fields, with comment lines between them.
+    std::vector<std::string> fields;
+    while (fields.size() < 4 && in) {
+        std::string token;
+        if (!(in >> token)) break;
+        if (token[0] == '#') {
+            std::getline(in, token);
+            continue;
+        }
+        fields.push_back(token);
+    }
+    if (fields.size() != 4 || fields[0] != "P6" || fields[3] != "255") return std::nullopt;
     Picture p;
-    int maxval = 0;
-    if (!(in >> magic >> p.width >> p.height >> maxval) || magic != "P6" || maxval != 255) return std::nullopt;
+    p.width = std::stoi(fields[1]);
+    p.height = std::stoi(fields[2]);
     in.get();
     p.rgb.resize(static_cast<size_t>(p.width) * p.height * 3);
     in.read(reinterpret_cast<char*>(p.rgb.data()), static_cast<std::streamsize>(p.rgb.size()));
