@@ -14,7 +14,7 @@ namespace {
 
 constexpr int kCentreRow = 13, kCentreColumn = 40;
 constexpr int kBoxTop = 12, kBoxBottom = 14, kBoxLeft = 37, kBoxRight = 43;
-constexpr char kBallGlyph = '\x02';  // ☻
+constexpr char kBallGlyph = '\x02';                // ☻
 constexpr char kOutside = static_cast<char>(219);  // what lies beyond the maze: wall
 
 // Key codes of the game.
@@ -25,7 +25,9 @@ const Fixed kIntervalStep = Fixed::from_raw(1000);  // 0.1 s
 const Fixed kIntervalMin = Fixed::from_raw(1000);
 const Fixed kIntervalMax = Fixed(1);
 
-int sign(float v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
+int sign(float v) {
+    return v > 0 ? 1 : (v < 0 ? -1 : 0);
+}
 
 }  // namespace
 
@@ -63,8 +65,10 @@ void Rollgrid::place_balls() {
         int row = 0, column = 0;
         do {
             double r = 0, c = 0;
-            do r = random.next() * 28; while (r < kPlaceTop || r > kPlaceBottom);
-            do c = random.next() * 85; while (c < kPlaceLeft || c > kPlaceRight);
+            do r = random.next() * 28;
+            while (r < kPlaceTop || r > kPlaceBottom);
+            do c = random.next() * 85;
+            while (c < kPlaceLeft || c > kPlaceRight);
             row = static_cast<int>(std::nearbyint(r));
             column = static_cast<int>(std::nearbyint(c));
         } while (cell(row, column) != kFree);
@@ -99,7 +103,8 @@ Rollgrid::GameEnd Rollgrid::play_ticks() {
             if (code == kSpace) {
                 if (cell(kCentreRow, kCentreColumn) == kBall) {
                     const int counted = count_centre();
-                    if (counted > 9) return GameEnd{code, static_cast<int16_t>(counted), balls_left_};
+                    if (counted > 9)
+                        return GameEnd{code, static_cast<int16_t>(counted), balls_left_};
                 }
             } else {
                 apply_key(code);
@@ -124,14 +129,34 @@ void Rollgrid::apply_key(int16_t code) {
         column_tilt_ = std::clamp(column_tilt_ + by, -5.0f, 5.0f);
     };
     switch (code) {
-        case kUp: tilt_rows(-0.5f); break;
-        case kDown: tilt_rows(0.5f); break;
-        case kLeft: tilt_columns(-1); break;
-        case kRight: tilt_columns(1); break;
-        case kHome: tilt_rows(-0.5f); tilt_columns(-1); break;
-        case kPgUp: tilt_rows(-0.5f); tilt_columns(1); break;
-        case kEnd: tilt_rows(0.5f); tilt_columns(-1); break;
-        case kPgDn: tilt_rows(0.5f); tilt_columns(1); break;
+        case kUp:
+            tilt_rows(-0.5f);
+            break;
+        case kDown:
+            tilt_rows(0.5f);
+            break;
+        case kLeft:
+            tilt_columns(-1);
+            break;
+        case kRight:
+            tilt_columns(1);
+            break;
+        case kHome:
+            tilt_rows(-0.5f);
+            tilt_columns(-1);
+            break;
+        case kPgUp:
+            tilt_rows(-0.5f);
+            tilt_columns(1);
+            break;
+        case kEnd:
+            tilt_rows(0.5f);
+            tilt_columns(-1);
+            break;
+        case kPgDn:
+            tilt_rows(0.5f);
+            tilt_columns(1);
+            break;
         case kTab:
             interval_ = std::max(interval_ - kIntervalStep, kIntervalMin);
             show_interval_ = 1;
@@ -140,7 +165,8 @@ void Rollgrid::apply_key(int16_t code) {
             interval_ = std::min(interval_ + kIntervalStep, kIntervalMax);
             show_interval_ = 1;
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

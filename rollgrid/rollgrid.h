@@ -14,7 +14,7 @@
 namespace gamepack {
 
 class Rollgrid : public Library {
-public:
+  public:
     explicit Rollgrid(Machine& pc);
 
     // Start-up to the end of the program; leaves with ProgramExit.
@@ -22,8 +22,8 @@ public:
 
     // How one game ended.
     struct GameEnd {
-        int16_t key = 0;       // the key code that ended it (27 Esc, 32 a registered win)
-        int16_t counted = 0;   // balls in the centre box at a registered win
+        int16_t key = 0;      // the key code that ended it (27 Esc, 32 a registered win)
+        int16_t counted = 0;  // balls in the centre box at a registered win
         int16_t balls_left = 0;
     };
 
@@ -76,7 +76,7 @@ public:
     float column_tilt_ = 0;  // -5 to 5
     int16_t show_interval_ = 0;
 
-private:
+  private:
     // Start-up steps 1 to 11; false when the sound question was left with Esc.
     bool start_up();
     void show_title(const std::vector<std::string>& title);

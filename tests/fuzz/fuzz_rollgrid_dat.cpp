@@ -28,9 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     game.set_master(file.maze);
     t.type("x", 0.1);
     double at_s = 0.5;
-    for (uint8_t scan : {scan::kPgDn, scan::kPgDn, scan::kLeft, scan::kLeft, scan::kLeft,
-                         scan::kLeft, scan::kUp, scan::kUp, scan::kUp, scan::kUp, scan::kUp,
-                         scan::kRight, scan::kRight}) {
+    for (uint8_t scan :
+         {scan::kPgDn, scan::kPgDn, scan::kLeft, scan::kLeft, scan::kLeft, scan::kLeft, scan::kUp,
+          scan::kUp, scan::kUp, scan::kUp, scan::kUp, scan::kRight, scan::kRight}) {
         t.key(Key{0, scan, 0}, at_s);
         at_s += 0.3;
     }

@@ -1,5 +1,7 @@
 // The reader of ROLLGRID.DAT, and the shipped file's promises: a closed maze, room for
 // every ball, and a centre box that a ball can be rolled into from any free cell.
+#include "rollgrid/data_file.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,7 +12,6 @@
 #include <vector>
 
 #include "console/files.h"
-#include "rollgrid/data_file.h"
 #include "rollgrid/rollgrid.h"
 #include "support/test_machine.h"
 
@@ -91,7 +92,7 @@ TEST(RollgridDataFile, KeepsTitleAndMazeAsWrittenAndCutsLongRows) {
     lines[0] = "first title line";
     lines.push_back("after the 45th line: ignored");
     lines[22] = "#" + std::string(78, ' ') + "#extra";  // maze row 3
-    lines[23] = "#  ";                                    // maze row 4, short
+    lines[23] = "#  ";                                  // maze row 4, short
     const RollgridData data = read_rollgrid_data(lines);
     ASSERT_EQ(data.status, DataStatus::kOk);
     ASSERT_EQ(data.title.size(), 15u);
@@ -138,7 +139,8 @@ TEST(RollgridShippedFile, TitleAndMazeHaveTheirShape) {
     }
     EXPECT_GE(placement_cells(data.maze), kBalls);
     int holes = 0;
-    for (const std::string& text : data.maze) holes += static_cast<int>(std::count(text.begin(), text.end(), kHole));
+    for (const std::string& text : data.maze)
+        holes += static_cast<int>(std::count(text.begin(), text.end(), kHole));
     EXPECT_GT(holes, 0);
 }
 

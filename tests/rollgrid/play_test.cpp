@@ -73,7 +73,8 @@ TEST(RollgridTilt, KeysChangeTiltsAndIntervalWithinTheirLimits) {
         for (int16_t key : c.keys) g.game.apply_key(key);
         EXPECT_EQ(g.game.row_tilt_, c.row_tilt) << ::testing::PrintToString(c.keys);
         EXPECT_EQ(g.game.column_tilt_, c.column_tilt) << ::testing::PrintToString(c.keys);
-        EXPECT_EQ(g.game.interval_, Fixed::from_double(c.interval_s)) << ::testing::PrintToString(c.keys);
+        EXPECT_EQ(g.game.interval_, Fixed::from_double(c.interval_s))
+            << ::testing::PrintToString(c.keys);
     }
     Game g;
     g.game.apply_key(kTab);
@@ -86,9 +87,9 @@ TEST(RollgridMove, OneTickRollsAsFarAsTheTiltCarries) {
         int row, column;  // from (12, 40)
     };
     const std::vector<Case> cases = {
-        {0.5f, 0, 13, 40},  {-1.0f, 0, 11, 40}, {-1.5f, 0, 10, 40}, {2.0f, 0, 14, 40},
-        {0, 3, 12, 43},     {0, -5, 12, 35},    {-2.0f, 5, 10, 45}, {1.5f, -1, 14, 39},
-        {0, 0, 12, 40},
+        {0.5f, 0, 13, 40},  {-1.0f, 0, 11, 40}, {-1.5f, 0, 10, 40},
+        {2.0f, 0, 14, 40},  {0, 3, 12, 43},     {0, -5, 12, 35},
+        {-2.0f, 5, 10, 45}, {1.5f, -1, 14, 39}, {0, 0, 12, 40},
     };
     for (const Case& c : cases) {
         Game g;
@@ -96,7 +97,8 @@ TEST(RollgridMove, OneTickRollsAsFarAsTheTiltCarries) {
         g.game.row_tilt_ = c.row_tilt;
         g.game.column_tilt_ = c.column_tilt;
         g.game.move_ball(1);
-        EXPECT_EQ(g.where(1), std::make_pair(c.row, c.column)) << c.row_tilt << " " << c.column_tilt;
+        EXPECT_EQ(g.where(1), std::make_pair(c.row, c.column))
+            << c.row_tilt << " " << c.column_tilt;
         EXPECT_EQ(g.game.cell(c.row, c.column), kBall);
         EXPECT_EQ(g.t.pc.cell(c.row, c.column).ch, 2);
         if (c.row != 12 || c.column != 40) {
@@ -184,7 +186,8 @@ Game& gathered(Game& g, int balls, bool on_centre) {
     if (on_centre) g.ball(k++, 13, 40);
     for (int row = 14; row >= 12 && k <= balls; --row)
         for (int column = 37; column <= 43 && k <= balls; ++column)
-            if (g.game.cell(row, column) == kFree && !(row == 13 && column == 40)) g.ball(k++, row, column);
+            if (g.game.cell(row, column) == kFree && !(row == 13 && column == 40))
+                g.ball(k++, row, column);
     return g;
 }
 
@@ -240,14 +243,13 @@ TEST(RollgridScore, TenPerBallTwoOffPerLossPerfectAndDividedByTheInterval) {
         int16_t score;
     };
     const std::vector<Case> cases = {
-        {32, 19, 25, 0.4, 500},   // 190 is perfect: 200 / 0.4
-        {32, 20, 20, 0.4, 500},   // 200 - 10 = 190: perfect too
-        {32, 21, 25, 0.4, 525},   // 210 is not perfect
-        {32, 10, 25, 0.3, 333},   // 100 / 0.3
-        {32, 10, 24, 0.8, 122},   // 98 / 0.8 = 122.5: halves go to the even neighbour
-        {32, 10, 22, 0.8, 118},   // 94 / 0.8 = 117.5
-        {32, 21, 25, 0.1, 2100},
-        {0, 0, 0, 0.4, -125},     // every ball lost
+        {32, 19, 25, 0.4, 500},  // 190 is perfect: 200 / 0.4
+        {32, 20, 20, 0.4, 500},  // 200 - 10 = 190: perfect too
+        {32, 21, 25, 0.4, 525},  // 210 is not perfect
+        {32, 10, 25, 0.3, 333},  // 100 / 0.3
+        {32, 10, 24, 0.8, 122},  // 98 / 0.8 = 122.5: halves go to the even neighbour
+        {32, 10, 22, 0.8, 118},  // 94 / 0.8 = 117.5
+        {32, 21, 25, 0.1, 2100}, {0, 0, 0, 0.4, -125},  // every ball lost
         {0, 0, 0, 1.0, -50},
     };
     for (const Case& c : cases) {
@@ -275,7 +277,8 @@ TEST(RollgridSetUp, EachGameDropsTwentyFiveBallsOnFreeCellsOfTheMasterMaze) {
             for (int column = 1; column <= 80; ++column) {
                 if (g.game.cell(row, column) != kBall) continue;
                 ++balls;
-                EXPECT_TRUE(row >= 3 && row <= 23 && column >= 73 && column <= 78) << row << "," << column;
+                EXPECT_TRUE(row >= 3 && row <= 23 && column >= 73 && column <= 78)
+                    << row << "," << column;
                 EXPECT_EQ(g.t.pc.cell(row, column).ch, 2);
                 EXPECT_EQ(g.t.pc.cell(row, column).fg, 14);
             }
@@ -301,7 +304,8 @@ TEST(RollgridTune, TitleTuneIsARandomMelodyEndingOnAShortNote) {
         EXPECT_EQ(tune.rfind("MB MN L32N0T150", 0), 0u) << tune;
         EXPECT_TRUE(std::regex_search(tune, std::regex("L1N[0-9]+$"))) << tune;
         const std::regex note("N([0-9]+)");
-        for (auto it = std::sregex_iterator(tune.begin(), tune.end(), note); it != std::sregex_iterator(); ++it)
+        for (auto it = std::sregex_iterator(tune.begin(), tune.end(), note);
+             it != std::sregex_iterator(); ++it)
             EXPECT_LE(std::stoi((*it)[1]), 84) << tune;
         EXPECT_FALSE(t.pc.sound().copy().empty());
     }

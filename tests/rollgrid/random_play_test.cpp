@@ -28,23 +28,25 @@ constexpr double kVirtual_s = 3600;
 // the program at the play-again question (N and Esc), so the whole span is played.
 std::string random_key(std::mt19937& rng) {
     static const std::vector<std::string> keys = {
-        "<Up>",  "<Down>", "<Left>", "<Right>", "<Home>", "<End>", "<PgUp>", "<PgDn>",
-        "<Up>",  "<Down>", "<Left>", "<Right>", "<Tab>",  "<S-Tab>", "<Space>", "<Space>",
-        "<Enter>", "<Enter>", "\"y\"", "\"Y\"", "<BS>", "<Del>", "<Ins>", "<F1>",
-        "\"a\"", "\"Q\"", "\"7\"", "\",\"", "\" \"", "<Home>",
+        "<Up>",    "<Down>",  "<Left>", "<Right>", "<Home>", "<End>",   "<PgUp>",  "<PgDn>",
+        "<Up>",    "<Down>",  "<Left>", "<Right>", "<Tab>",  "<S-Tab>", "<Space>", "<Space>",
+        "<Enter>", "<Enter>", "\"y\"",  "\"Y\"",   "<BS>",   "<Del>",   "<Ins>",   "<F1>",
+        "\"a\"",   "\"Q\"",   "\"7\"",  "\",\"",   "\" \"",  "<Home>",
     };
     return keys[std::uniform_int_distribution<size_t>(0, keys.size() - 1)(rng)];
 }
 
 TEST(RollgridRandomPlay, HoursOfRandomKeysEndOnlyAtTheTimeLimit) {
     GameRun run("random");
-    std::filesystem::copy_file(GAMEPACK_SOURCE_DIR "/rollgrid/ROLLGRID.DAT", run.dir() / "ROLLGRID.DAT");
+    std::filesystem::copy_file(GAMEPACK_SOURCE_DIR "/rollgrid/ROLLGRID.DAT",
+                               run.dir() / "ROLLGRID.DAT");
     std::mt19937 rng(1990);
     std::exponential_distribution<double> gap(1.5);  // about 1.5 keys a second
     for (double t = 0.5; t < kVirtual_s; t += 0.02 + gap(rng)) run.at(t, random_key(rng));
-    const int status = run.run({{"GAMEPACK_MAX_SECONDS", std::to_string(static_cast<int>(kVirtual_s))},
-                                {"GAMEPACK_SOUND_LOG", "/dev/null"}},
-                               /*wall_limit_s=*/290);
+    const int status =
+        run.run({{"GAMEPACK_MAX_SECONDS", std::to_string(static_cast<int>(kVirtual_s))},
+                 {"GAMEPACK_SOUND_LOG", "/dev/null"}},
+                /*wall_limit_s=*/290);
     EXPECT_EQ(status, 3) << run.stderr_text();
     const std::string errors = run.stderr_text();
     EXPECT_EQ(errors.find("Sanitizer"), std::string::npos) << errors;

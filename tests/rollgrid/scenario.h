@@ -33,8 +33,8 @@ inline std::string read_file(const fs::path& path) {
 // A screen dump, its characters turned back into CP437.
 struct Dump {
     std::string mode;
-    std::array<std::string, 26> rows;    // rows 1 to 25
-    std::array<std::string, 26> colours; // per cell two hex digits
+    std::array<std::string, 26> rows;     // rows 1 to 25
+    std::array<std::string, 26> colours;  // per cell two hex digits
     std::string cursor;
 
     bool loaded() const { return !mode.empty(); }
@@ -42,9 +42,15 @@ struct Dump {
     std::string at(int row, int column, size_t length) const {
         return rows[row].substr(column - 1, length);
     }
-    int fg(int row, int column) const { return std::stoi(colours[row].substr(2 * (column - 1), 1), nullptr, 16); }
-    int bg(int row, int column) const { return std::stoi(colours[row].substr(2 * (column - 1) + 1, 1), nullptr, 16); }
-    bool row_has(int row, const std::string& text) const { return rows[row].find(text) != std::string::npos; }
+    int fg(int row, int column) const {
+        return std::stoi(colours[row].substr(2 * (column - 1), 1), nullptr, 16);
+    }
+    int bg(int row, int column) const {
+        return std::stoi(colours[row].substr(2 * (column - 1) + 1, 1), nullptr, 16);
+    }
+    bool row_has(int row, const std::string& text) const {
+        return rows[row].find(text) != std::string::npos;
+    }
 };
 
 inline Dump read_dump(const fs::path& path) {
@@ -97,10 +103,9 @@ struct MazeBuilder {
 };
 
 class GameRun {
-public:
+  public:
     explicit GameRun(const std::string& name) {
-        dir_ = fs::temp_directory_path() /
-               ("rollgrid_" + name + "_" + std::to_string(::getpid()));
+        dir_ = fs::temp_directory_path() / ("rollgrid_" + name + "_" + std::to_string(::getpid()));
         fs::remove_all(dir_);
         fs::create_directories(dir_ / "home");
     }
@@ -142,8 +147,8 @@ public:
         for (const auto& [k, v] : extra_env) env[k] = v;
         std::string command = "cd '" + dir_.string() + "' && env";
         for (const auto& [k, v] : env) command += " " + k + "='" + v + "'";
-        command += " timeout " + std::to_string(wall_limit_s) + " '" GAMEPACK_BIN_DIR
-                   "/rollgrid' > stdout.txt 2> stderr.txt";
+        command += " timeout " + std::to_string(wall_limit_s) +
+                   " '" GAMEPACK_BIN_DIR "/rollgrid' > stdout.txt 2> stderr.txt";
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -167,7 +172,7 @@ public:
         return n;
     }
 
-private:
+  private:
     static void write(const fs::path& path, const std::string& bytes) {
         std::ofstream out(path, std::ios::binary);
         out << bytes;

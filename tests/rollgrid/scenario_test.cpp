@@ -1,10 +1,10 @@
 // Whole runs of the program under the harness: a key script, a fixed clock and date, a
 // ROLLGRID.DAT of the test's own in the current folder, and what the run left behind.
+#include "scenario.h"
+
 #include <gtest/gtest.h>
 
 #include <regex>
-
-#include "scenario.h"
 
 namespace gamepack::rollgrid_scenario {
 namespace {
@@ -227,9 +227,10 @@ TEST(RollgridScenario, LosingEveryBallScoresMinus125) {
         EXPECT_EQ(run.run(), 0) << run.stderr_text();
 
         const Dump again = run.dump("again");
-        EXPECT_TRUE(std::regex_search(again.rows[17], std::regex("Current Game +Score +-125 "))) << again.rows[17];
-        EXPECT_EQ(again.at(25, 24, 33),
-                  sound ? " Do you want to play again (Y/n)?" : " Do you want to play again (y/N)?");
+        EXPECT_TRUE(std::regex_search(again.rows[17], std::regex("Current Game +Score +-125 ")))
+            << again.rows[17];
+        EXPECT_EQ(again.at(25, 24, 33), sound ? " Do you want to play again (Y/n)?"
+                                              : " Do you want to play again (y/N)?");
         EXPECT_FALSE(run.score_file()) << "-125 earns no place";
         EXPECT_EQ(run.tones_at(200), sound ? 25 : 0);
         const Dump final = run.dump("final");
