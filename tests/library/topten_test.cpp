@@ -288,9 +288,9 @@ TEST(ScoreLine, ParseAndFormat) {
     struct Case {
         std::string line;
         bool ok;
-        std::string name;
-        float score, speed;
-        std::string date;
+        std::string name = {};
+        float score = 0, speed = 0;
+        std::string date = {};
     } cases[] = {
         {"\"Ann\",500,.4,\"05MAR90\"", true, "Ann", 500, 0.4f, "05MAR90"},
         {" \"A, B\" , -12.5 , 1E2 , \"x\" ", true, "A, B", -12.5f, 100, "x"},
