@@ -142,7 +142,8 @@ void Library::GETFIELD(int16_t& width, std::string& text, int16_t& length, int16
                 work.replace(static_cast<size_t>(position - 1), 1, text);
             } else {
                 work.insert(static_cast<size_t>(position - 1), text);
-                if (static_cast<int>(work.size()) > length) work.resize(static_cast<size_t>(length));
+                if (static_cast<int>(work.size()) > length)
+                    work.resize(static_cast<size_t>(length));
             }
             if (position < length) ++position;
         }

@@ -11,7 +11,7 @@ namespace gamepack {
 namespace {
 
 class LineReader {
-public:
+  public:
     explicit LineReader(std::string_view line) : s_(line) {}
 
     void skip_blanks() {
@@ -62,7 +62,7 @@ public:
         return i_ == s_.size();
     }
 
-private:
+  private:
     std::string_view s_;
     size_t i_ = 0;
 };

@@ -63,7 +63,8 @@ void Library::topten_box(int top, int bottom, int left, int right, float frame, 
         pc.print(" " + box.substr(7, 1));
     }
     pc.locate(bottom, left);
-    pc.print(box.substr(8, 1) + std::string(static_cast<size_t>(w + 2), box[9]) + box.substr(10, 1));
+    pc.print(box.substr(8, 1) + std::string(static_cast<size_t>(w + 2), box[9]) +
+             box.substr(10, 1));
 }
 
 std::string Library::topten_entry(const ScoreSlot& slot, const std::string& name) const {

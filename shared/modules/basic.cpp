@@ -9,8 +9,10 @@ double val(std::string_view s) {
     size_t i = 0;
     while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
     std::string number;
-    if (i < s.size() && s[i] == '-') number += s[i++];
-    else if (i < s.size() && s[i] == '+') ++i;
+    if (i < s.size() && s[i] == '-')
+        number += s[i++];
+    else if (i < s.size() && s[i] == '+')
+        ++i;
     bool digits = false;
     while (i < s.size() && s[i] >= '0' && s[i] <= '9') number += s[i++], digits = true;
     if (i < s.size() && s[i] == '.') {

@@ -14,11 +14,21 @@ constexpr int16_t kNoKeyUpper = 95;  // "_"
 // What a click stands for, by the buttons held (bit 0 left, 1 right, 2 middle).
 void map_click(int bits, int16_t& code, int16_t& upper) {
     switch (bits) {
-        case 1: code = 13, upper = 89; break;  // left: Enter, "Y"
-        case 2: code = 32, upper = 78; break;  // right: space, "N"
-        case 3: code = 27, upper = 27; break;  // both: Esc
-        case 4: code = 13, upper = 88; break;  // middle: Enter, "X"
-        default: code = 0, upper = kNoKeyUpper; break;
+        case 1:
+            code = 13, upper = 89;
+            break;  // left: Enter, "Y"
+        case 2:
+            code = 32, upper = 78;
+            break;  // right: space, "N"
+        case 3:
+            code = 27, upper = 27;
+            break;  // both: Esc
+        case 4:
+            code = 13, upper = 88;
+            break;  // middle: Enter, "X"
+        default:
+            code = 0, upper = kNoKeyUpper;
+            break;
     }
 }
 
@@ -122,9 +132,13 @@ void Library::YESNO(std::string& answer, int16_t& upper, int16_t& code) {
     if (code > 27) pc.print(answer);
 }
 
-void Library::SHIFTSTATE(int16_t& state) { state = static_cast<int16_t>(pc.shift_state()); }
+void Library::SHIFTSTATE(int16_t& state) {
+    state = static_cast<int16_t>(pc.shift_state());
+}
 
-Fixed Library::read_timer() { return Fixed::from_double(pc.timer()); }
+Fixed Library::read_timer() {
+    return Fixed::from_double(pc.timer());
+}
 
 Fixed Library::wait_timer_distance(Fixed start, Fixed seconds, int64_t& early) {
     constexpr int64_t kDayRaw = int64_t{86400} * Fixed::kScale;
@@ -138,7 +152,8 @@ Fixed Library::wait_timer_distance(Fixed start, Fixed seconds, int64_t& early) {
         int64_t target_raw = kDayRaw;
         if (now >= start) {
             const int64_t want = (start + seconds).raw();
-            target_raw = std::min(kDayRaw, (want + kHundredthRaw - 1) / kHundredthRaw * kHundredthRaw);
+            target_raw =
+                std::min(kDayRaw, (want + kHundredthRaw - 1) / kHundredthRaw * kHundredthRaw);
         }
         const int64_t wait_us = std::max<int64_t>((target_raw - now.raw()) * 100, 1);
         early += (wait_us + 999) / 1000;

@@ -20,7 +20,9 @@ constexpr std::array<std::array<int16_t, 16>, 4> kBuiltIn{{
 const std::string kNotFound = "< Palette file not found! >";
 const std::string kNotSupported = "< Palette not supported! >";
 
-bool is_separator(char c) { return c == ',' || c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool is_separator(char c) {
+    return c == ',' || c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 // A whole token as a number: an optional sign, digits with an optional point and
 // exponent, nothing else.

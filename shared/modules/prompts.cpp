@@ -9,7 +9,9 @@ namespace gamepack {
 
 namespace {
 
-std::string blanks(int count) { return std::string(static_cast<size_t>(std::max(count, 0)), ' '); }
+std::string blanks(int count) {
+    return std::string(static_cast<size_t>(std::max(count, 0)), ' ');
+}
 
 }  // namespace
 

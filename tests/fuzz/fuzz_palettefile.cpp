@@ -29,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!names.palette.empty()) {
         check(names.palette.find_first_of("/\\:") == std::string::npos);
         check(names.palette.rfind("..", 0) != 0);
-        check(names.palette.size() >= 4 && names.palette.substr(names.palette.size() - 4) == ".PAL");
+        check(names.palette.size() >= 4 &&
+              names.palette.substr(names.palette.size() - 4) == ".PAL");
     }
     return 0;
 }

@@ -1,14 +1,14 @@
 // Score files from anywhere: the line reader never crashes, what it takes it writes
 // back so that it reads the same again, and the whole score box reads any file,
 // rewrites it, and the rewrite is ten whole lines.
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
-
-#include <unistd.h>
 
 #include "getfield/scorefile.h"
 #include "library.h"

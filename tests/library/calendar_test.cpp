@@ -2,13 +2,12 @@
 // weekdays (against GNU date for every day the two-digit years cover), month names,
 // the system version and the bits of a number.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-
-#include <unistd.h>
 
 #include "support/library_fixture.h"
 
@@ -25,8 +24,8 @@ TEST(DateText, Styles) {
         int16_t style;
         std::string text;
     } cases[] = {
-        {{1990, 3, 5}, 6, "030590"},   {{1990, 3, 5}, 7, "05MAR90"},
-        {{1990, 3, 5}, 8, "03/05/90"}, {{1990, 12, 31}, 7, "31DEC90"},
+        {{1990, 3, 5}, 6, "030590"},       {{1990, 3, 5}, 7, "05MAR90"},
+        {{1990, 3, 5}, 8, "03/05/90"},     {{1990, 12, 31}, 7, "31DEC90"},
         {{1990, 12, 31}, 5, "12-31-1990"}, {{2001, 1, 9}, 7, "09JAN01"},
     };
     for (const auto& c : cases) {
@@ -154,15 +153,16 @@ TEST(Weekday, AgreesWithGnuDateFrom1968To1999) {
         "LC_ALL=C date -f '" + in.string() + "' +%u > '" + out.string() + "' 2>/dev/null";
     if (std::system(command.c_str()) != 0) GTEST_SKIP() << "GNU date is not available";
     std::ifstream f(out);
-    static const char* names[] = {"", "Monday", "Tuesday", "Wednesday", "Thursday",
-                                  "Friday", "Saturday", "Sunday"};
+    static const char* names[] = {"",         "Monday", "Tuesday",  "Wednesday",
+                                  "Thursday", "Friday", "Saturday", "Sunday"};
     LibraryOnMachine m;
     int checked = 0;
     for (const CivilDate& c : dates) {
         int iso = 0;
         ASSERT_TRUE(f >> iso);
         char short_form[16], long_form[16];
-        std::snprintf(short_form, sizeof short_form, "%02d-%02d-%02d", c.month, c.day, c.year % 100);
+        std::snprintf(short_form, sizeof short_form, "%02d-%02d-%02d", c.month, c.day,
+                      c.year % 100);
         std::snprintf(long_form, sizeof long_form, "%02d-%02d-%04d", c.month, c.day, c.year);
         for (const char* form : {short_form, long_form}) {
             std::string date = form, day;
@@ -185,11 +185,16 @@ TEST(MonthName, LooksUpNamesAndDays) {
         std::string name_out;
         int16_t days;
     } cases[] = {
-        {0, "feb", 1992, 2, "February", 29},  {0, "FEBRUARY", 1990, 2, "February", 28},
-        {0, "Jan", 1990, 1, "January", 31},   {0, "december", 1990, 12, "December", 31},
-        {2, "", 1908, 2, "February", 29},     {2, "", 1900, 2, "February", 29},
-        {4, "", 1990, 4, "April", 30},        {0, "xyz", 1990, 0, "xyz", -1},
-        {0, "", 1990, 0, "", -1},             {13, "keep", 1990, 13, "keep", -1},
+        {0, "feb", 1992, 2, "February", 29},
+        {0, "FEBRUARY", 1990, 2, "February", 28},
+        {0, "Jan", 1990, 1, "January", 31},
+        {0, "december", 1990, 12, "December", 31},
+        {2, "", 1908, 2, "February", 29},
+        {2, "", 1900, 2, "February", 29},
+        {4, "", 1990, 4, "April", 30},
+        {0, "xyz", 1990, 0, "xyz", -1},
+        {0, "", 1990, 0, "", -1},
+        {13, "keep", 1990, 13, "keep", -1},
     };
     for (const auto& c : cases) {
         LibraryOnMachine m;

@@ -274,7 +274,8 @@ TEST(Typematic, TakesTheFailurePath) {
     m.lib.TYPEMATIC(rate);
     EXPECT_EQ(rate, 44);
     EXPECT_EQ(m.t.pc.keyboard().size(), 0u);  // the buffer was emptied first
-    EXPECT_NE(m.row(24).find("< Sorry!  Unable to use non-standard keyboard! >"), std::string::npos);
+    EXPECT_NE(m.row(24).find("< Sorry!  Unable to use non-standard keyboard! >"),
+              std::string::npos);
 }
 
 }  // namespace

@@ -21,13 +21,19 @@ TEST(PaletteNames, FromWhatThePlayerTypes) {
     struct Case {
         std::string typed, picture, palette;
     } cases[] = {
-        {"12", "PICT01.GRH", "PICT01.PAL"}, {"0", "PICT00.GRH", "PICT00.PAL"},
-        {"5", "PICT05.GRH", "PICT05.PAL"},  {"-3", "-3.GRH", "-3.PAL"},
-        {"FOO", "FOO.GRH", "FOO.PAL"},      {"FOO.BAR.X", "FOO.BAR.X", "FOO.PAL"},
-        {"PIC.", "PIC.", "PIC.PAL"},        {"00", "00.GRH", "00.PAL"},
+        {"12", "PICT01.GRH", "PICT01.PAL"},
+        {"0", "PICT00.GRH", "PICT00.PAL"},
+        {"5", "PICT05.GRH", "PICT05.PAL"},
+        {"-3", "-3.GRH", "-3.PAL"},
+        {"FOO", "FOO.GRH", "FOO.PAL"},
+        {"FOO.BAR.X", "FOO.BAR.X", "FOO.PAL"},
+        {"PIC.", "PIC.", "PIC.PAL"},
+        {"00", "00.GRH", "00.PAL"},
         // Names that would reach outside the current directory.
-        {"SUB/B", "SUB/B.GRH", ""},         {"C:X", "C:X.GRH", ""},
-        {"..\\UP", "..\\UP", ".PAL"},       {"A\\B", "A\\B.GRH", ""},
+        {"SUB/B", "SUB/B.GRH", ""},
+        {"C:X", "C:X.GRH", ""},
+        {"..\\UP", "..\\UP", ".PAL"},
+        {"A\\B", "A\\B.GRH", ""},
     };
     for (const auto& c : cases) {
         const PaletteNames names = palette_names(c.typed);
@@ -44,7 +50,11 @@ TEST(PaletteNumbers, SeparatorsShortFilesAndGarbage) {
         std::array<int16_t, 4> first;
         int16_t last;
     } cases[] = {
-        {"commas, blanks, line ends", "1,2 3\r\n4\n5,6,7,8,9,10,11,12,13,14,15,16", 16, {1, 2, 3, 4}, 16},
+        {"commas, blanks, line ends",
+         "1,2 3\r\n4\n5,6,7,8,9,10,11,12,13,14,15,16",
+         16,
+         {1, 2, 3, 4},
+         16},
         {"more than sixteen", "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18", 16, {1, 2, 3, 4}, 16},
         {"ten numbers", "1,2,3,4,5,6,7,8,9,10", 10, {1, 2, 3, 4}, -1},
         {"a word among them", "1,x,3,4", 3, {1, -1, 3, 4}, -1},
@@ -63,11 +73,12 @@ TEST(PaletteNumbers, SeparatorsShortFilesAndGarbage) {
 
 // Runs each test in a fresh current directory.
 class PaletteFiles : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         old_ = fs::current_path();
         dir_ = fs::temp_directory_path() /
-               ("palette_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               ("palette_" +
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir_);
         fs::create_directories(dir_ / "SUB");
         fs::current_path(dir_);

@@ -59,7 +59,7 @@ TEST(SelPrompt, CutsCentresAndResetsThePrompt) {
         const char* what;
         int16_t width;
         std::string prompt;
-        int column;       // of the leading blank
+        int column;  // of the leading blank
         std::string shown;
         int cursor_column;
     } cases[] = {

@@ -51,7 +51,8 @@ TEST(Tone, LevelIsClampedAndHandedBack) {
     struct Case {
         int16_t level, handed_back;
         std::vector<double> tones;
-    } cases[] = {{-70, 55, {105, 2787}}, {55, 55, {105, 2787}}, {0, 0, {50, 37}}, {-32768, 55, {105, 2787}}};
+    } cases[] = {
+        {-70, 55, {105, 2787}}, {55, 55, {105, 2787}}, {0, 0, {50, 37}}, {-32768, 55, {105, 2787}}};
     for (const auto& c : cases) {
         LibraryOnMachine m;
         int16_t level = c.level;

@@ -29,7 +29,9 @@ const std::string kFile =
     "\"Hal\",-100,-.5,\"09JAN90\"\r\n"
     "\"Ivy\",-150,0,\"10JAN90\"\r\n";
 
-std::vector<std::string> lines_of(const std::string& text) { return Files::split_lines(text); }
+std::vector<std::string> lines_of(const std::string& text) {
+    return Files::split_lines(text);
+}
 
 std::string join_lines(const std::vector<std::string>& lines) {
     std::string out;
@@ -38,10 +40,11 @@ std::string join_lines(const std::vector<std::string>& lines) {
 }
 
 class ScoreBox : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() /
-               ("topten_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               ("topten_" +
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         std::ofstream(dir_ / "ROLLGRID.DAT") << "data\r\n";
@@ -101,7 +104,7 @@ TEST_F(ScoreBox, HandWrittenFileIsShownAndRewrittenByteForByte) {
     EXPECT_EQ(m->at(14, 9, 51), "Hal              Score    -100  Speed -.50  09JAN90");
     EXPECT_EQ(m->at(16, 9, 20), "  CONGRATULATIONS!  ");
     EXPECT_EQ(m->at(17, 9, 51), "Current Game     Score     450  Speed 0.40  01JAN90");
-    EXPECT_EQ(m->t.pc.cell(6, 9).bg, 1);  // text scheme 1: 11 on 1
+    EXPECT_EQ(m->t.pc.cell(6, 9).bg, 1);   // text scheme 1: 11 on 1
     EXPECT_EQ(m->t.pc.cell(4, 5).fg, 14);  // frame scheme 7: 14 on 1
 
     std::vector<std::string> want = lines_of(kFile);
@@ -181,8 +184,8 @@ TEST_F(ScoreBox, NameQuestionOfEachVariant) {
         int16_t score;
         bool asked;
     } cases[] = {
-        {LibraryVariant::kRollgrid, -5, true},   {LibraryVariant::kRollgrid, 0, false},
-        {LibraryVariant::kKravidon, -5, false},  {LibraryVariant::kKravidon, 0, false},
+        {LibraryVariant::kRollgrid, -5, true},  {LibraryVariant::kRollgrid, 0, false},
+        {LibraryVariant::kKravidon, -5, false}, {LibraryVariant::kKravidon, 0, false},
         {LibraryVariant::kKravidon, 5, true},
     };
     for (const auto& c : cases) {
@@ -259,7 +262,7 @@ TEST_F(ScoreBox, AFailedReadIsNotRetriedUntilASave) {
     write(kFile);
     game(*m, name, 0, best, "k");
     EXPECT_EQ(m->at(6, 9, 4), "    ");  // the table in memory, not the file
-    game(*m, name, 10, best, "k");   // saves: the table in memory goes to the file
+    game(*m, name, 10, best, "k");      // saves: the table in memory goes to the file
     EXPECT_EQ(lines_of(read())[0], "\"P\",10,.4,\"01JAN90\"");
     write(kFile);
     game(*m, name, 0, best, "k");  // read again after the save
