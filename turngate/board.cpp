@@ -192,6 +192,18 @@ void Turngate::turn(int k, bool new_position) {
     const int colour =
         unlocking || board_at(t.colour - 3, kSlotColumn) == kPermanent ? 3 : t.colour;
 
+    // The plugs close the ends of the board's walls where they meet the turnstile.
+    // They are set before the turn can be blocked: a turnstile that stayed blocked
+    // through the set-up would otherwise leave its walls' channels open, and the
+    // row-25 restore would run through them and repaint the floor, the gems and the
+    // coloured turnstiles.
+    GraphicsScreen& g = pc.graphics();
+    const int x = 8 * t.column - 4, y = 14 * t.row - 8;
+    g.pset(x, y - 21, 3);
+    g.pset(x + 28, y, 3);
+    g.pset(x, y + 22, 3);
+    g.pset(x - 29, y, 3);
+
     if (!unlocking) {
         // The reach: above, below, and the centre row from C-4 to C+4.
         bool gem = false, figure = false;
@@ -213,13 +225,6 @@ void Turngate::turn(int k, bool new_position) {
         if (sound_ > 0) tones.sound(25 * k + 30, 0.25);
     }
     positions_[static_cast<size_t>(k - 1)] = position;
-
-    GraphicsScreen& g = pc.graphics();
-    const int x = 8 * t.column - 4, y = 14 * t.row - 8;
-    g.pset(x, y - 21, 3);
-    g.pset(x + 28, y, 3);
-    g.pset(x, y + 22, 3);
-    g.pset(x - 29, y, 3);
 
     const bool shown = figure_shown_;
     figure_off();

@@ -180,6 +180,12 @@ bool Turngate::move_figure() {
 
 void Turngate::unlock(int colour, int row, int column) {
     lock_colour_ = colour;
+    // A message or the pace display on row 25 breaks the frame's bottom line; it is
+    // restored first, so that the fill cannot run out of the board.
+    if (row_25_disturbed()) {
+        message_countdown_ = 0;
+        restore_row_25();
+    }
     // The figure comes off before the redraws and the fill, which would paint into it.
     figure_off();
     for (int k = 1; k <= 12; ++k) turn(k, false);
@@ -204,6 +210,17 @@ bool Turngate::spin() {
         set_board(cell->first, cell->second, kGem);
         pc.color(2, 0);
         write_at(cell->first, cell->second, std::string(1, static_cast<char>(kGem)));
+    }
+    return false;
+}
+
+bool Turngate::row_25_disturbed() const {
+    for (int c = 1; c <= kColumns; ++c) {
+        const Cell& cell = pc.cell(kRows, c);
+        if (cell.ch != static_cast<unsigned char>(board_[kRows - 1][c - 1]) || cell.fg != 3 ||
+            cell.bg != 0) {
+            return true;
+        }
     }
     return false;
 }
