@@ -14,18 +14,18 @@ constexpr int16_t kNoKeyUpper = 95;  // "_"
 // What a click stands for, by the buttons held (bit 0 left, 1 right, 2 middle).
 void map_click(int bits, int16_t& code, int16_t& upper) {
     switch (bits) {
-        case 1:
+        case 1:  // left: Enter, "Y"
             code = 13, upper = 89;
-            break;  // left: Enter, "Y"
-        case 2:
+            break;
+        case 2:  // right: space, "N"
             code = 32, upper = 78;
-            break;  // right: space, "N"
-        case 3:
+            break;
+        case 3:  // both: Esc
             code = 27, upper = 27;
-            break;  // both: Esc
-        case 4:
+            break;
+        case 4:  // middle: Enter, "X"
             code = 13, upper = 88;
-            break;  // middle: Enter, "X"
+            break;
         default:
             code = 0, upper = kNoKeyUpper;
             break;
