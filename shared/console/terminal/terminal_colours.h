@@ -28,6 +28,9 @@ public:
     // With 8 colours every one of the 64 pairs is needed, so pair 0 (the terminal's
     // default colours) must be set to white on black.
     bool needs_white_on_black_default() const { return mode_ == Mode::k8; }
+    // Whether a blank looks the same whatever its foreground (not so where reverse
+    // video stands for colours).
+    bool blanks_show_no_foreground() const { return mode_ != Mode::kNone; }
 
 private:
     enum class Mode { kNone, k8, k16, k16Bright };

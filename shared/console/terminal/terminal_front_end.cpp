@@ -233,6 +233,7 @@ public:
     }
 
 private:
+    static constexpr uint8_t kAnyForeground = 0xfe;  // a blank, whatever its foreground
     struct Shown {
         char32_t ch = 0;
         uint8_t fg = 0xff, bg = 0xff;
@@ -390,17 +391,26 @@ private:
         const TextPage& page = pc.visible_text();
         const int width = pc.width();
         const int left = (kNeedColumns - width) / 2;  // a 40-column screen sits in the middle
+        // A blank shows no foreground, so it takes the colours of the cell drawn just
+        // before it where it can: the terminal then needs no change of colours for it.
+        const bool blanks_free = colours_.blanks_show_no_foreground();
+        int last_fg = -1, last_bg = -1;
         for (int row = 1; row <= kNeedRows; ++row) {
             for (int x = 0; x < kNeedColumns; ++x) {
                 const int column = x - left + 1;
                 Cell cell{' ', 7, 0};
                 if (column >= 1 && column <= width) cell = page.at(row, column);
-                const TerminalColours::Look look = colours_.look(cell.fg & 15, cell.bg);
-                const char32_t ch = cp437_to_unicode(cell.ch, true);
-                const Shown shown{ch, static_cast<uint8_t>(cell.fg & 15), cell.bg};
+                const bool blank = blanks_free && (cell.ch == ' ' || cell.ch == 0);
+                int fg = cell.fg & 15;
+                if (blank && last_bg == cell.bg && last_fg >= 0) fg = last_fg;
+                const char32_t ch = blank ? U' ' : cp437_to_unicode(cell.ch, true);
+                const Shown shown{ch, blank ? kAnyForeground : static_cast<uint8_t>(fg), cell.bg};
                 Shown& old = shadow_[(row - 1) * kNeedColumns + x];
                 if (old == shown) continue;
                 old = shown;
+                last_fg = fg;
+                last_bg = cell.bg;
+                const TerminalColours::Look look = colours_.look(fg, cell.bg);
                 const wchar_t text[2] = {static_cast<wchar_t>(ch == 0 ? U' ' : ch), 0};
                 cchar_t cc;
                 const attr_t attributes = (look.bold ? A_BOLD : A_NORMAL) | (look.reverse ? A_REVERSE : A_NORMAL);
