@@ -37,6 +37,13 @@ bool choose_front_end(const std::string& name, HarnessSettings& settings, Chosen
                       std::string& error) {
     using Video = HarnessSettings::Video;
     const Video video = settings.video;
+    // Without a display named in the environment SDL would still open a window on its
+    // invisible off-screen driver, and the player would see nothing at all.
+    if (video == Video::kSdl && !sdl_display_reachable()) {
+        error = "GAMEPACK_VIDEO=sdl: no display can be opened (none is reachable through DISPLAY, "
+                "WAYLAND_DISPLAY or SDL_VIDEODRIVER)";
+        return false;
+    }
     if (video == Video::kSdl || (video == Video::kAuto && sdl_display_reachable())) {
         chosen.front_end = make_sdl_front_end(name, error);
         if (chosen.front_end) return true;

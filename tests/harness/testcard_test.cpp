@@ -44,9 +44,10 @@ class Testcard : public ::testing::Test {
         return out;
     }
 
-    // Runs bin/testcard headless with these variables (others of the harness unset).
+    // Runs bin/testcard headless with these variables (others of the harness unset). A
+    // run that outlives a minute of wall time is cut off and fails.
     Outcome run(const std::map<std::string, std::string>& vars) const {
-        std::string command = "env";
+        std::string command = "timeout 60 env";
         for (const char* name :
              {"GAMEPACK_KEYS", "GAMEPACK_CLOCK", "GAMEPACK_DATE", "GAMEPACK_TIME",
               "GAMEPACK_DISPLAY", "GAMEPACK_SCREEN", "GAMEPACK_PNG", "GAMEPACK_SOUND_LOG",
@@ -205,6 +206,15 @@ TEST_F(Testcard, BadVariablesAndScriptsStopItBeforeItStarts) {
         EXPECT_TRUE(slurp(path("never")).empty()) << c.name;
     }
     EXPECT_NE(run({{"GAMEPACK_KEYS", path("bad_keys")}}).err.find("line 2"), std::string::npos);
+
+    // Asked for a window where no display can be opened (SDL would otherwise open one
+    // on its invisible off-screen driver and run unseen).
+    const Outcome sdl = run({{"GAMEPACK_VIDEO", "sdl"},
+                             {"DISPLAY", ""},
+                             {"WAYLAND_DISPLAY", ""},
+                             {"SDL_VIDEODRIVER", ""}});
+    EXPECT_EQ(sdl.status, 1) << sdl.err;
+    EXPECT_NE(sdl.err.find("GAMEPACK_VIDEO"), std::string::npos) << sdl.err;
 }
 
 }  // namespace
