@@ -124,15 +124,16 @@ public:
     // Called before every fill with its seed, colour and border (tests watch fills).
     std::function<void(int x, int y, int colour, int border)> before_fill;
 
+    // The restore of row 25 after a message, and whether row 25 needs it.
+    void restore_row_25();
+    bool row_25_disturbed() const;
+
 private:
     [[noreturn]] void data_failure();
     void show_title();
     void colour_cycle();
     void pace_wait(Fixed seconds);
     void placing_sound(int row, int column);
-    // The restore of row 25 after a message, and whether row 25 needs it.
-    void restore_row_25();
-    bool row_25_disturbed() const;
     void write_number(int row, int column, double value, bool& wide, const char* picture,
                       const char* wide_picture);
 
