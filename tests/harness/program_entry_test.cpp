@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "console/program.h"
+#include "tones/tones.h"
 
 namespace gamepack {
 namespace {
@@ -184,6 +185,26 @@ TEST_F(ProgramEntry, SnapDumpsTheScreenAtItsMoment) {
     });
     EXPECT_EQ(slurp(snap).substr(0, 15), "mode text 80\na ");
     EXPECT_EQ(slurp(screen).substr(0, 15), "mode text 80\nab");
+}
+
+TEST_F(ProgramEntry, SoundStillQueuedAtTheEndIsLoggedAndRendered) {
+    const std::string log = dir_ + "sound.log", wav = dir_ + "sound.wav";
+    setenv("GAMEPACK_SOUND_LOG", log.c_str(), 1);
+    setenv("GAMEPACK_WAV", wav.c_str(), 1);
+    EXPECT_EQ(run([](Machine& pc) {
+                  Tones voice(pc);
+                  voice.play("MB T120 O3 L4 A B");  // 1 s of notes, queued at once
+                  pc.wait_s(0.25);
+                  end_program();  // while the first note still sounds
+              }),
+              0);
+    EXPECT_EQ(slurp(log),
+              "0.0000 440.00 0.4375\n"
+              "0.4375 0.00 0.0625\n"
+              "0.5000 493.88 0.4375\n"
+              "0.9375 0.00 0.0625\n");
+    // The WAV runs to the end of the last note, not only to the end of the program.
+    EXPECT_EQ(slurp(wav).size(), 44u + 2u * 44100u);
 }
 
 TEST_F(ProgramEntry, OutputsThatCannotBeWrittenFailTheRun) {
