@@ -94,6 +94,7 @@ struct TempDir {
         fs::create_directories(path);
     }
     ~TempDir() {
+        if (std::getenv("GAMEPACK_KEEP_TEMP")) return;
         std::error_code ec;
         fs::remove_all(path, ec);
     }
@@ -184,9 +185,12 @@ struct Picture {
     unsigned char at(int x, int y, int c) const { return rgb[(static_cast<size_t>(y) * width + x) * 3 + c]; }
 };
 
-// Reads `file`, scaled to `width` x `height` when given.
-inline std::optional<Picture> read_picture(const fs::path& file, int width = 0, int height = 0) {
+// Reads `file`, cut to `crop` (ImageMagick's WxH+X+Y) and scaled to `width` x
+// `height` when given.
+inline std::optional<Picture> read_picture(const fs::path& file, int width = 0, int height = 0,
+                                           const std::string& crop = "") {
     std::string command = "convert " + quote(file.string());
+    if (!crop.empty()) command += " -crop " + crop + " +repage";
     if (width > 0) command += " -resize " + std::to_string(width) + "x" + std::to_string(height) + "!";
     const std::string ppm = output_of(command + " -depth 8 ppm:- 2>/dev/null");
     std::istringstream in(ppm);

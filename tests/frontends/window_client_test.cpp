@@ -21,7 +21,7 @@ int under_x(const fs::path& dir, const std::string& body) {
                           << "  sleep 0.5\n"
                           << "}\n"
                           << body << "\n";
-    return run("timeout 120 xvfb-run -a -s '-screen 0 1280x1024x24' sh " + quote(script.string()) +
+    return run("timeout 120 xvfb-run -a -s '-screen 0 2000x1200x24' sh " + quote(script.string()) +
                " > " + quote((dir / "x.out").string()) + " 2>&1");
 }
 
@@ -29,10 +29,35 @@ std::string window_env(const fs::path& dir) {
     return "env GAMEPACK_VIDEO=sdl SDL_AUDIODRIVER=dummy XDG_DATA_HOME=" + quote(dir.string()) + " ";
 }
 
-// The window shows the picture of the harness, scaled to its 4:3 area: scaled back to
-// 640x350 it matches the harness's PNG of the same keys. The filters blend the pixels
-// at the edges of glyph strokes; allowed: at most 2 % of the pixels more than 64 levels
-// off on some channel, and a mean difference of at most 6 levels.
+// How far a screenshot scaled back to 640x350 is from the harness's picture: the
+// share of pixels more than 64 levels off on some channel, and the mean difference.
+struct Likeness {
+    double far_off_share = 1, mean_levels = 255;
+};
+Likeness likeness(const Picture& want, const Picture& got) {
+    long far_off = 0;
+    double total = 0;
+    for (int y = 0; y < 350; ++y)
+        for (int x = 0; x < 640; ++x) {
+            int worst = 0;
+            for (int c = 0; c < 3; ++c) {
+                const int d = std::abs(want.at(x, y, c) - got.at(x, y, c));
+                worst = std::max(worst, d);
+                total += d;
+            }
+            if (worst > 64) ++far_off;
+        }
+    constexpr double kPixels = 640.0 * 350.0;
+    return {far_off / kPixels, total / (kPixels * 3)};
+}
+
+// The window shows the picture of the harness on its 4:3 area: scaled back to 640x350
+// it matches the harness's PNG of the same keys: at the first size on a 2000x1200
+// desktop (1280x960: columns doubled exactly, rows doubled and then filtered), resized
+// to 1300x1000 (the same area, in the middle) and to 900x675 (filtered both ways).
+// The filters blend pixels at the edges of glyph strokes; allowed:
+// at most 2 % of the pixels more than 64 levels off on some channel, and a mean
+// difference of at most 6 levels.
 TEST(WindowOnXvfb, ScreenshotScaledBackMatchesTheHarnessPicture) {
     GAMEPACK_NEED_CLIENTS("xvfb-run", "xdotool", "xwd", "convert");
     TempDir dir;
@@ -44,32 +69,36 @@ TEST(WindowOnXvfb, ScreenshotScaledBackMatchesTheHarnessPicture) {
                                               "xdotool key a F1 ctrl+End F2\nsleep 0.5\n"
                                               "xdotool getwindowgeometry \"$wid\" > geometry\n"
                                               "xwd -id \"$wid\" -silent > shot.xwd\n"
+                                              "xdotool windowmove \"$wid\" 0 0 windowsize \"$wid\" 1300 1000\nsleep 0.8\n"
+                                              "xdotool getwindowgeometry \"$wid\" > big_geometry\n"
+                                              "xwd -id \"$wid\" -silent > big.xwd\n"
+                                              "xdotool windowsize \"$wid\" 900 675\nsleep 0.8\n"
+                                              "xwd -id \"$wid\" -silent > odd.xwd\n"
                                               "xdotool key Escape\nwait $pid\necho $? > status\n");
     ASSERT_EQ(status, 0) << read_file(dir.path / "x.out");
     EXPECT_EQ(read_file(dir.path / "status"), "0\n");
-    EXPECT_NE(read_file(dir.path / "geometry").find("640x480"), std::string::npos)
-        << "the first size on a 1280x1024 desktop: " << read_file(dir.path / "geometry");
+    EXPECT_NE(read_file(dir.path / "geometry").find("1280x960"), std::string::npos)
+        << "the first size on a 2000x1200 desktop: " << read_file(dir.path / "geometry");
+    EXPECT_NE(read_file(dir.path / "big_geometry").find("1300x1000"), std::string::npos)
+        << read_file(dir.path / "big_geometry");
 
     const auto want = read_picture(want_png);
-    const auto got = read_picture(dir.path / "shot.xwd", 640, 350);
-    ASSERT_TRUE(want && got);
+    ASSERT_TRUE(want.has_value());
     ASSERT_EQ(want->width, 640);
     ASSERT_EQ(want->height, 350);
-    long far_off = 0;
-    double total = 0;
-    for (int y = 0; y < 350; ++y)
-        for (int x = 0; x < 640; ++x) {
-            int worst = 0;
-            for (int c = 0; c < 3; ++c) {
-                const int d = std::abs(want->at(x, y, c) - got->at(x, y, c));
-                worst = std::max(worst, d);
-                total += d;
-            }
-            if (worst > 64) ++far_off;
-        }
-    const double pixels = 640.0 * 350.0;
-    EXPECT_LE(far_off / pixels, 0.02);
-    EXPECT_LE(total / (pixels * 3), 6.0);
+    struct Shot {
+        std::string file, crop;
+    };
+    for (const Shot& shot : {Shot{"shot.xwd", ""}, Shot{"big.xwd", "1280x960+10+20"}, Shot{"odd.xwd", ""}}) {
+        SCOPED_TRACE(shot.file);
+        const auto got = read_picture(dir.path / shot.file, 640, 350, shot.crop);
+        ASSERT_TRUE(got.has_value());
+        const Likeness l = likeness(*want, *got);
+        EXPECT_LE(l.far_off_share, 0.02);
+        EXPECT_LE(l.mean_levels, 6.0);
+        std::printf("%s: %.2f %% of pixels far off, mean difference %.2f levels\n", shot.file.c_str(),
+                    100 * l.far_off_share, l.mean_levels);
+    }
 }
 
 // Keys from the X server reach the program as the harness's keys do: after each key,
@@ -132,43 +161,61 @@ TEST(WindowOnXvfb, KeysAndF12ScreenshotsMatchTheHarness) {
     }
 }
 
-// SDL's disk driver stands for the sound card: after M the stream holds testcard's
-// 440 Hz tone. The file is the device's raw stream: signed 16-bit mono at 44,100 Hz.
-TEST(WindowOnXvfb, TheMKeySounds440HzThroughTheAudioDevice) {
-    GAMEPACK_NEED_CLIENTS("xvfb-run", "xdotool", "sox");
-    TempDir dir;
-    const fs::path raw = dir.path / "audio.raw";
-    const int status = under_x(
-        dir.path, "start_window testcard env GAMEPACK_VIDEO=sdl SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" +
-                      quote(raw.string()) + " " + quote(program("testcard").string()) +
-                      "\nxdotool key m\nsleep 1.2\nxdotool key Escape\nwait $pid\necho $? > status\n");
-    ASSERT_EQ(status, 0) << read_file(dir.path / "x.out");
-    EXPECT_EQ(read_file(dir.path / "status"), "0\n");
-    ASSERT_TRUE(fs::exists(raw));
-    ASSERT_GT(fs::file_size(raw), static_cast<uintmax_t>(AudioOut::kRate));  // more than half a second
-
-    // The strongest line of sox's spectrum, over the part that sounds.
+// The strongest line of sox's spectrum and the length of the part that sounds, in a
+// raw stream of the audio device (signed 16-bit mono at 44,100 Hz).
+struct Tone {
+    double freq_hz = 0, length_s = 0;
+};
+Tone tone_in(const fs::path& raw) {
     const std::string format = "-t raw -r " + std::to_string(AudioOut::kRate) + " -e signed -b 16 -c " +
                                std::to_string(AudioOut::kChannels);
-    const std::string spectrum =
-        output_of("sox " + format + " " + quote(raw.string()) +
-                  " -n silence 1 0.01 1% reverse silence 1 0.01 1% reverse stat -freq 2>&1");
-    double best_hz = 0, best = -1;
-    for (const auto& line : lines_of(spectrum)) {
+    const std::string sounding = "sox " + format + " " + quote(raw.string()) +
+                                 " -n silence 1 0.01 1% reverse silence 1 0.01 1% reverse stat";
+    Tone t;
+    double best = -1;
+    for (const auto& line : lines_of(output_of(sounding + " -freq 2>&1"))) {
         std::istringstream fields(line);
         double hz = 0, amplitude = 0;
         std::string rest;
         if (!(fields >> hz >> amplitude) || (fields >> rest)) continue;
-        if (amplitude > best) best = amplitude, best_hz = hz;
+        if (amplitude > best) best = amplitude, t.freq_hz = hz;
     }
-    EXPECT_NEAR(best_hz, 440.0, 440.0 * 0.01);
-    // And the tone's length: "T120 L4" is half a second, of which "MN" sounds 7/8.
-    const std::string stat =
-        output_of("sox " + format + " " + quote(raw.string()) +
-                  " -n silence 1 0.01 1% reverse silence 1 0.01 1% reverse stat 2>&1");
-    const auto at = stat.find("Length (seconds):");
-    ASSERT_NE(at, std::string::npos) << stat;
-    EXPECT_NEAR(std::stod(stat.substr(at + 17)), 0.4375, 0.01);
+    const std::string stat = output_of(sounding + " 2>&1");
+    if (const auto at = stat.find("Length (seconds):"); at != std::string::npos)
+        t.length_s = std::stod(stat.substr(at + 17));
+    return t;
+}
+
+// SDL's disk driver stands for the sound card: after M the stream holds testcard's
+// 440 Hz tone ("T120 L4" is half a second, of which "MN" sounds 7/8), from the window
+// and from the terminal alike.
+TEST(AudioDevice, TheMKeySounds440HzInTheWindowAndInTheTerminal) {
+    GAMEPACK_NEED_CLIENTS("xvfb-run", "xdotool", "sox", "tmux");
+    TempDir dir;
+    const fs::path window_raw = dir.path / "window.raw", terminal_raw = dir.path / "terminal.raw";
+    const int status = under_x(
+        dir.path, "start_window testcard env GAMEPACK_VIDEO=sdl SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" +
+                      quote(window_raw.string()) + " " + quote(program("testcard").string()) +
+                      "\nxdotool key m\nsleep 1.2\nxdotool key Escape\nwait $pid\necho $? > status\n");
+    ASSERT_EQ(status, 0) << read_file(dir.path / "x.out");
+    EXPECT_EQ(read_file(dir.path / "status"), "0\n");
+    {
+        Tmux t("env LANG=C.UTF-8 GAMEPACK_VIDEO=terminal SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" +
+               quote(terminal_raw.string()) + " " + quote(program("testcard").string()));
+        ASSERT_TRUE(wait_for([&] { return t.row(0).find("TESTCARD") != std::string::npos; }, 10));
+        t.keys({"m"});
+        sleep_s(1.2);
+        t.keys({"Escape"});
+        wait_for([&] { return t.dead(); }, 5);
+    }
+    for (const fs::path& raw : {window_raw, terminal_raw}) {
+        SCOPED_TRACE(raw.filename().string());
+        ASSERT_TRUE(fs::exists(raw));
+        ASSERT_GT(fs::file_size(raw), static_cast<uintmax_t>(AudioOut::kRate));  // over half a second
+        const Tone t = tone_in(raw);
+        EXPECT_NEAR(t.freq_hz, 440.0, 440.0 * 0.01);
+        EXPECT_NEAR(t.length_s, 0.4375, 0.01);
+    }
 }
 
 // How the window ends: on a failure path it keeps the report on screen until a key

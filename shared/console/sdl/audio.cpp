@@ -80,10 +80,15 @@ private:
         // that what is being queued is complete before it is played.
         const int64_t machine_us = steady_us() - machine_zero_us_ - kLagUs;
         const int64_t target = machine_us * kRate / 1'000'000;
-        // Keep the stream continuous; only when the device has drifted or stalled
-        // far from the clock does it jump back in step.
-        constexpr int64_t kResyncSamples = kRate * 40 / 1000;
-        if (!started_ || std::llabs(next_sample_ - target) > kResyncSamples) next_sample_ = target;
+        // Keep the stream continuous. A device whose clock runs apart from the machine's
+        // is brought back in step while the voice is silent, where the jump cannot be
+        // heard, or at once when it has strayed far (stalled, or far too fast).
+        constexpr int64_t kSoftSamples = kRate * 15 / 1000, kHardSamples = kRate * 150 / 1000;
+        const int64_t drift = next_sample_ - target;
+        if (!started_ || std::llabs(drift) > kHardSamples ||
+            (std::llabs(drift) > kSoftSamples &&
+             silent(std::min(next_sample_, target), std::max(next_sample_, target) + static_cast<int64_t>(out.size()))))
+            next_sample_ = target;
         started_ = true;
 
         const int64_t first = next_sample_;
@@ -98,6 +103,13 @@ private:
         const auto stretches = timeline_.between(std::max<int64_t>(0, from_us - 5000), to_us + 5000);
         if (stretches.empty()) return;
         render_samples(stretches, from, out.subspan(static_cast<size_t>(skip)), kRate);
+    }
+
+    // Whether the voice is silent over samples [from, to).
+    bool silent(int64_t from, int64_t to) const {
+        const auto stretches = timeline_.between(std::max<int64_t>(0, from * 1'000'000 / kRate - 5000),
+                                                 to * 1'000'000 / kRate + 5000);
+        return std::all_of(stretches.begin(), stretches.end(), [](const Stretch& s) { return s.freq_hz <= 0; });
     }
 
     const SoundTimeline& timeline_;
