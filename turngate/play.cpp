@@ -99,11 +99,12 @@ bool Turngate::move_figure() {
     if (direction_ == 0) return false;
     const int row = figure_row_ + kRowStep[static_cast<size_t>(direction_)];
     const int column = figure_column_ + kColumnStep[static_cast<size_t>(direction_)];
-    // The figure never leaves the play area, whatever the frame is made of.
-    if (!in_play_area(row, column)) return false;
-
     GraphicsScreen& g = pc.graphics();
     const unsigned char code = board_at(row, column);
+    // The figure never leaves the play area, whatever the frame is made of: beyond it
+    // only a wall counts, for the bump.
+    const bool inside = in_play_area(row, column);
+    if (!inside && code != kVertical && code != kHorizontal) return false;
     int kind = 0;
     if (code == kEntrance) {
         write_at(row, column, " ");
@@ -135,7 +136,7 @@ bool Turngate::move_figure() {
         if (colour == 0) {
             step_count_ += 5;
             rising_steps(1);
-        } else if (colour <= 14 && board_at(colour - 3, kSlotColumn) == kKeyGlyph) {
+        } else if (inside && colour <= 14 && board_at(colour - 3, kSlotColumn) == kKeyGlyph) {
             kind = 1;
             step_count_ += 1;
         }
