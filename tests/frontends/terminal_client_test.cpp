@@ -80,6 +80,8 @@ TEST(TerminalInTmux, EveryWayOutRestoresTheTerminalModes) {
         {"crash (SIGSEGV)", "testcard", "", send_signal(SIGSEGV), 128 + SIGSEGV},
         // A failure path: the data file is nowhere; the report comes after the restore.
         {"failure path", "rollgrid", "GAMEPACK_DATA_DIR=.", [](Tmux&, pid_t) {}, 2},
+        // The graphics screen cannot be opened here, and Turngate takes its failure path.
+        {"no graphics screen", "turngate", "", [](Tmux&, pid_t) {}, 2},
     };
     for (const Way& w : ways) {
         if (!fs::exists(program(w.program))) continue;
