@@ -285,7 +285,8 @@ private:
         if (g_interrupted || hung_up_) return;
         pollfd p{STDIN_FILENO, POLLIN, 0};
         const int n = poll(&p, 1, timeout_ms);
-        if (n > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) && !(p.revents & POLLIN)) hung_up_ = true;
+        // A terminal that went away (its hang-up ignored) would wake this at once forever.
+        if (n > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) hung_up_ = true;
     }
 
     void check_size() {
