@@ -59,6 +59,106 @@ TEST(TerminalInTmux, ShowsTheCharactersOfTheHarnessDump) {
     EXPECT_GE(shown, 3) << "testcard's scenes at least";
 }
 
+// The colours of each cell as tmux shows them, read from `capture-pane -e`: its
+// SGR sequences (30-37/90-97, 40-47/100-107, 38;5;n and 48;5;n, bold, resets) turned
+// back into CGA colour numbers, bold making the bright half. Default colours count as
+// grey on black. The state carries across lines, as tmux writes it.
+struct CellColour {
+    int fg = 7, bg = 0;
+};
+std::vector<std::vector<CellColour>> colours_of(const std::string& captured) {
+    constexpr int kToCga[8] = {0, 4, 2, 6, 1, 5, 3, 7};  // the terminal's order to CGA's
+    int fg = -1, bg = -1;
+    bool bold = false;
+    std::vector<std::vector<CellColour>> rows;
+    for (const auto& line : lines_of(captured)) {
+        std::vector<CellColour> row;
+        for (size_t i = 0; i < line.size();) {
+            if (line[i] == '\033' && i + 1 < line.size() && line[i + 1] == '[') {
+                const size_t end = line.find('m', i);
+                if (end == std::string::npos) break;
+                std::vector<int> params;
+                std::istringstream in(line.substr(i + 2, end - i - 2));
+                for (std::string p; std::getline(in, p, ';');) params.push_back(p.empty() ? 0 : std::stoi(p));
+                if (params.empty()) params.push_back(0);
+                for (size_t k = 0; k < params.size(); ++k) {
+                    const int v = params[k];
+                    if (v == 0) fg = bg = -1, bold = false;
+                    else if (v == 1) bold = true;
+                    else if (v == 22) bold = false;
+                    else if (v >= 30 && v <= 37) fg = v - 30;
+                    else if (v >= 90 && v <= 97) fg = v - 90 + 8;
+                    else if (v == 39) fg = -1;
+                    else if (v >= 40 && v <= 47) bg = v - 40;
+                    else if (v >= 100 && v <= 107) bg = v - 100 + 8;
+                    else if (v == 49) bg = -1;
+                    else if ((v == 38 || v == 48) && k + 2 < params.size() && params[k + 1] == 5) {
+                        (v == 38 ? fg : bg) = params[k + 2];
+                        k += 2;
+                    }
+                }
+                i = end + 1;
+                continue;
+            }
+            // One character (UTF-8), one cell.
+            size_t len = 1;
+            const auto lead = static_cast<unsigned char>(line[i]);
+            if (lead >= 0xF0) len = 4;
+            else if (lead >= 0xE0) len = 3;
+            else if (lead >= 0xC0) len = 2;
+            const int f = fg < 0 ? 7 : fg, b = bg < 0 ? 0 : bg;
+            row.push_back({kToCga[f & 7] + ((f & 8) || bold ? 8 : 0), kToCga[b & 7] + (b & 8)});
+            i += len;
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// The colours the terminal shows are the harness's, on a terminal with 16 colours and
+// on one with 8 (bold for the bright half). Blanks show no foreground, so only their
+// background counts.
+TEST(TerminalInTmux, ShowsTheColoursOfTheHarnessDump) {
+    GAMEPACK_NEED_CLIENTS("tmux");
+    TempDir dir;
+    const std::string dump = harness_dump("testcard", "\"a\"", dir.path, "GAMEPACK_DISPLAY=cga");
+    const auto lines = lines_of(dump);
+    ASSERT_GE(lines.size(), 52u);
+    int width = 80;
+    const auto chars = dump_rows(dump, width);
+    for (const std::string term : {"tmux-256color", "screen"}) {
+        SCOPED_TRACE("TERM=" + term);
+        Tmux t(kEnv + "TERM=" + term + " " + quote(program("testcard").string()));
+        t.keys({"a"});
+        ASSERT_TRUE(wait_for([&] { return t.row(20).find("character 97") != std::string::npos; }, 10));
+        sleep_s(0.2);
+        const auto shown = colours_of(t.tmux_output("capture-pane -p -e -t t"));
+        ASSERT_GE(shown.size(), 25u);
+        int wrong = 0;
+        for (int row = 0; row < 25; ++row) {
+            const std::string& attributes = lines[27 + row];
+            // Character positions of the row (UTF-8), to tell blanks.
+            std::vector<bool> blank;
+            for (size_t i = 0; i < chars[row].size();) {
+                const auto lead = static_cast<unsigned char>(chars[row][i]);
+                blank.push_back(chars[row][i] == ' ');
+                i += lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+            }
+            for (int column = 0; column < 80 && column < static_cast<int>(shown[row].size()); ++column) {
+                const int want_fg = std::stoi(attributes.substr(column * 2, 1), nullptr, 16);
+                const int want_bg = std::stoi(attributes.substr(column * 2 + 1, 1), nullptr, 16);
+                const CellColour got = shown[row][column];
+                const bool ok = got.bg == want_bg && (blank[column] || got.fg == want_fg);
+                if (!ok && ++wrong <= 5)
+                    ADD_FAILURE() << "row " << row + 1 << " column " << column + 1 << ": shows " << got.fg
+                                  << " on " << got.bg << ", the harness " << want_fg << " on " << want_bg;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+        t.keys({"Escape"});
+    }
+}
+
 // Every way out gives the terminal back in the modes it had, and the exit status
 // says how the program ended.
 TEST(TerminalInTmux, EveryWayOutRestoresTheTerminalModes) {
