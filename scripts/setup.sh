@@ -8,7 +8,7 @@ preset=${1:-default}
 
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
           libsdl2-dev libncurses-dev libpng-dev libgtest-dev googletest
-          console-data sox tmux xvfb xdotool x11-apps imagemagick)
+          console-data sox tmux xvfb xauth xdotool x11-apps imagemagick)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -59,7 +59,7 @@ Likeness likeness(const Picture& want, const Picture& got) {
 // at most 2 % of the pixels more than 64 levels off on some channel, and a mean
 // difference of at most 6 levels.
 TEST(WindowOnXvfb, ScreenshotScaledBackMatchesTheHarnessPicture) {
-    GAMEPACK_NEED_CLIENTS("xvfb-run", "xdotool", "xwd", "convert");
+    GAMEPACK_NEED_CLIENTS("xvfb-run", "xauth", "xdotool", "xwd", "convert");
     TempDir dir;
     const fs::path want_png = dir.path / "want.png";
     harness_dump("testcard", "\"a\" <F1> <C-End> <F2>", dir.path, "", want_png);
@@ -106,7 +106,7 @@ TEST(WindowOnXvfb, ScreenshotScaledBackMatchesTheHarnessPicture) {
 // PNG after the same keys. The shift-state figures are left out of the comparison:
 // the window reads the real modifiers, the harness the ones its keys carry.
 TEST(WindowOnXvfb, KeysAndF12ScreenshotsMatchTheHarness) {
-    GAMEPACK_NEED_CLIENTS("xvfb-run", "xdotool", "convert");
+    GAMEPACK_NEED_CLIENTS("xvfb-run", "xauth", "xdotool", "convert");
     struct Press {
         std::string xdotool;  // the command after "xdotool"
         std::string script;
@@ -190,7 +190,7 @@ Tone tone_in(const fs::path& raw) {
 // 440 Hz tone ("T120 L4" is half a second, of which "MN" sounds 7/8), from the window
 // and from the terminal alike.
 TEST(AudioDevice, TheMKeySounds440HzInTheWindowAndInTheTerminal) {
-    GAMEPACK_NEED_CLIENTS("xvfb-run", "xdotool", "sox", "tmux");
+    GAMEPACK_NEED_CLIENTS("xvfb-run", "xauth", "xdotool", "sox", "tmux");
     TempDir dir;
     const fs::path window_raw = dir.path / "window.raw", terminal_raw = dir.path / "terminal.raw";
     const int status = under_x(
@@ -222,7 +222,7 @@ TEST(AudioDevice, TheMKeySounds440HzInTheWindowAndInTheTerminal) {
 // (status 2, the report on standard error); SIGTERM, as the desktop's close does,
 // ends the program through the normal path.
 TEST(WindowOnXvfb, FailureKeepsThePictureUntilAKeyAndCloseEndsNormally) {
-    GAMEPACK_NEED_CLIENTS("xvfb-run", "xdotool");
+    GAMEPACK_NEED_CLIENTS("xvfb-run", "xauth", "xdotool");
     if (!fs::exists(program("rollgrid"))) GTEST_SKIP() << "rollgrid is not built";
     TempDir dir;
     const int status =
