@@ -21,8 +21,12 @@ namespace gamepack::real_clients {
 
 namespace fs = std::filesystem;
 
-inline fs::path bin_dir() { return fs::path(GAMEPACK_BIN_DIR); }
-inline fs::path program(const std::string& name) { return bin_dir() / name; }
+inline fs::path bin_dir() {
+    return fs::path(GAMEPACK_BIN_DIR);
+}
+inline fs::path program(const std::string& name) {
+    return bin_dir() / name;
+}
 
 inline std::string quote(const std::string& s) {
     std::string out = "'";
@@ -54,7 +58,9 @@ inline std::string read_file(const fs::path& p) {
     return ss.str();
 }
 
-inline bool have_tool(const std::string& name) { return run("command -v " + name + " >/dev/null 2>&1") == 0; }
+inline bool have_tool(const std::string& name) {
+    return run("command -v " + name + " >/dev/null 2>&1") == 0;
+}
 
 // The tests with real clients run in the default build only: where the build was
 // configured with them on, and where the tools are installed.
@@ -67,13 +73,15 @@ inline std::string why_not(const std::vector<std::string>& tools) {
     return {};
 }
 
-#define GAMEPACK_NEED_CLIENTS(...)                                   \
-    do {                                                              \
-        const std::string why = why_not({__VA_ARGS__});               \
-        if (!why.empty()) GTEST_SKIP() << why;                        \
+#define GAMEPACK_NEED_CLIENTS(...)                      \
+    do {                                                \
+        const std::string why = why_not({__VA_ARGS__}); \
+        if (!why.empty()) GTEST_SKIP() << why;          \
     } while (false)
 
-inline void sleep_s(double s) { std::this_thread::sleep_for(std::chrono::duration<double>(s)); }
+inline void sleep_s(double s) {
+    std::this_thread::sleep_for(std::chrono::duration<double>(s));
+}
 
 // Polls `done` every 50 ms for up to `limit_s` seconds.
 inline bool wait_for(const std::function<bool()>& done, double limit_s) {
@@ -125,27 +133,29 @@ inline std::vector<std::string> dump_rows(const std::string& dump, int& width) {
 }
 
 // A run of a program under the harness: the screen dump (and PNG) after `script`.
-inline std::string harness_dump(const std::string& name, const std::string& script, const fs::path& dir,
-                                const std::string& extra_env = "", const fs::path& png = {}) {
+inline std::string harness_dump(const std::string& name, const std::string& script,
+                                const fs::path& dir, const std::string& extra_env = "",
+                                const fs::path& png = {}) {
     const fs::path keys = dir / "keys.txt", dump = dir / "dump.txt";
     std::ofstream(keys) << script << "\n";
     fs::remove(dump);
     std::string env = "GAMEPACK_VIDEO=headless GAMEPACK_KEYS=" + quote(keys.string()) +
-                      " GAMEPACK_SCREEN=" + quote(dump.string()) + " XDG_DATA_HOME=" + quote(dir.string());
+                      " GAMEPACK_SCREEN=" + quote(dump.string()) +
+                      " XDG_DATA_HOME=" + quote(dir.string());
     if (!png.empty()) env += " GAMEPACK_PNG=" + quote(png.string());
-    run("cd " + quote(dir.string()) + " && env " + env + " " + extra_env + " " + quote(program(name).string()) +
-        " >/dev/null 2>&1");
+    run("cd " + quote(dir.string()) + " && env " + env + " " + extra_env + " " +
+        quote(program(name).string()) + " >/dev/null 2>&1");
     return read_file(dump);
 }
 
 // A tmux server of this test's own, with one 80x25 pane (or the size given).
 class Tmux {
-public:
+  public:
     Tmux(const std::string& command, int width = 80, int height = 25) {
         static int n = 0;
         socket_ = "gamepack-fe-" + std::to_string(getpid()) + "-" + std::to_string(++n);
-        tmux("-f /dev/null new-session -d -s t -x " + std::to_string(width) + " -y " + std::to_string(height) +
-             " " + quote(command));
+        tmux("-f /dev/null new-session -d -s t -x " + std::to_string(width) + " -y " +
+             std::to_string(height) + " " + quote(command));
         tmux("set-option -t t remain-on-exit on");
     }
     ~Tmux() { tmux("kill-server"); }
@@ -164,17 +174,21 @@ public:
             sleep_s(0.1);
         }
     }
-    std::vector<std::string> screen() const { return lines_of(tmux_output("capture-pane -p -t t")); }
+    std::vector<std::string> screen() const {
+        return lines_of(tmux_output("capture-pane -p -t t"));
+    }
     std::string row(size_t i) const {
         const auto s = screen();
         return i < s.size() ? s[i] : std::string();
     }
-    bool dead() const { return tmux_output("display-message -p -t t '#{pane_dead}'").rfind("1", 0) == 0; }
+    bool dead() const {
+        return tmux_output("display-message -p -t t '#{pane_dead}'").rfind("1", 0) == 0;
+    }
     void resize(int width, int height) const {
         tmux("resize-window -t t -x " + std::to_string(width) + " -y " + std::to_string(height));
     }
 
-private:
+  private:
     std::string socket_;
 };
 
@@ -182,7 +196,9 @@ private:
 struct Picture {
     int width = 0, height = 0;
     std::vector<unsigned char> rgb;
-    unsigned char at(int x, int y, int c) const { return rgb[(static_cast<size_t>(y) * width + x) * 3 + c]; }
+    unsigned char at(int x, int y, int c) const {
+        return rgb[(static_cast<size_t>(y) * width + x) * 3 + c];
+    }
 };
 
 // Reads `file`, cut to `crop` (ImageMagick's WxH+X+Y) and scaled to `width` x
@@ -191,7 +207,8 @@ inline std::optional<Picture> read_picture(const fs::path& file, int width = 0, 
                                            const std::string& crop = "") {
     std::string command = "convert " + quote(file.string());
     if (!crop.empty()) command += " -crop " + crop + " +repage";
-    if (width > 0) command += " -resize " + std::to_string(width) + "x" + std::to_string(height) + "!";
+    if (width > 0)
+        command += " -resize " + std::to_string(width) + "x" + std::to_string(height) + "!";
     const std::string ppm = output_of(command + " -depth 8 ppm:- 2>/dev/null");
     std::istringstream in(ppm);
     // The header: four fields, with comment lines between them.

@@ -20,7 +20,8 @@ TEST(TerminalInTmux, ShowsTheCharactersOfTheHarnessDump) {
     GAMEPACK_NEED_CLIENTS("tmux");
     const std::vector<Scene> scenes = {
         {"testcard", {"a", "F1", "C-End", "BTab", "PPage"}, "\"a\" <F1> <C-End> <S-Tab> <PgUp>"},
-        {"testcard", {"Up", "Home", "NPage", "IC", "DC", "F10", "C-DC", "C-a", "BSpace", "Tab"},
+        {"testcard",
+         {"Up", "Home", "NPage", "IC", "DC", "F10", "C-DC", "C-a", "BSpace", "Tab"},
          "<Up> <Home> <PgDn> <Ins> <Del> <F10> <C-Del> <C-A> <BS> <Tab>"},
         {"testcard", {"é"}, "\"é\""},
         {"rollgrid", {}, "wait 2"},
@@ -33,12 +34,13 @@ TEST(TerminalInTmux, ShowsTheCharactersOfTheHarnessDump) {
         SCOPED_TRACE(s.program + " after " + s.script);
         TempDir dir;
         int width = 80;
-        const auto want = dump_rows(harness_dump(s.program, s.script, dir.path, "GAMEPACK_DISPLAY=cga"), width);
+        const auto want =
+            dump_rows(harness_dump(s.program, s.script, dir.path, "GAMEPACK_DISPLAY=cga"), width);
         ASSERT_EQ(want.size(), 25u);
         const int left = (80 - width) / 2;
 
-        Tmux t("cd " + quote(dir.path.string()) + " && " + kEnv + "XDG_DATA_HOME=" + quote(dir.path.string()) +
-               " " + quote(program(s.program).string()));
+        Tmux t("cd " + quote(dir.path.string()) + " && " + kEnv + "XDG_DATA_HOME=" +
+               quote(dir.path.string()) + " " + quote(program(s.program).string()));
         ASSERT_TRUE(wait_for([&] { return !rtrim(t.row(0)).empty(); }, 10))
             << "nothing on the screen";
         t.keys(s.tmux_keys);
@@ -52,7 +54,8 @@ TEST(TerminalInTmux, ShowsTheCharactersOfTheHarnessDump) {
         };
         const bool same = wait_for(matches, 8);
         for (int row = 0; row < 25 && row < static_cast<int>(got.size()); ++row)
-            EXPECT_EQ(rtrim(got[row]), rtrim(std::string(left, ' ') + want[row])) << "row " << row + 1;
+            EXPECT_EQ(rtrim(got[row]), rtrim(std::string(left, ' ') + want[row]))
+                << "row " << row + 1;
         EXPECT_TRUE(same);
         ++shown;
     }
@@ -79,19 +82,29 @@ std::vector<std::vector<CellColour>> colours_of(const std::string& captured) {
                 if (end == std::string::npos) break;
                 std::vector<int> params;
                 std::istringstream in(line.substr(i + 2, end - i - 2));
-                for (std::string p; std::getline(in, p, ';');) params.push_back(p.empty() ? 0 : std::stoi(p));
+                for (std::string p; std::getline(in, p, ';');)
+                    params.push_back(p.empty() ? 0 : std::stoi(p));
                 if (params.empty()) params.push_back(0);
                 for (size_t k = 0; k < params.size(); ++k) {
                     const int v = params[k];
-                    if (v == 0) fg = bg = -1, bold = false;
-                    else if (v == 1) bold = true;
-                    else if (v == 22) bold = false;
-                    else if (v >= 30 && v <= 37) fg = v - 30;
-                    else if (v >= 90 && v <= 97) fg = v - 90 + 8;
-                    else if (v == 39) fg = -1;
-                    else if (v >= 40 && v <= 47) bg = v - 40;
-                    else if (v >= 100 && v <= 107) bg = v - 100 + 8;
-                    else if (v == 49) bg = -1;
+                    if (v == 0)
+                        fg = bg = -1, bold = false;
+                    else if (v == 1)
+                        bold = true;
+                    else if (v == 22)
+                        bold = false;
+                    else if (v >= 30 && v <= 37)
+                        fg = v - 30;
+                    else if (v >= 90 && v <= 97)
+                        fg = v - 90 + 8;
+                    else if (v == 39)
+                        fg = -1;
+                    else if (v >= 40 && v <= 47)
+                        bg = v - 40;
+                    else if (v >= 100 && v <= 107)
+                        bg = v - 100 + 8;
+                    else if (v == 49)
+                        bg = -1;
                     else if ((v == 38 || v == 48) && k + 2 < params.size() && params[k + 1] == 5) {
                         (v == 38 ? fg : bg) = params[k + 2];
                         k += 2;
@@ -103,9 +116,12 @@ std::vector<std::vector<CellColour>> colours_of(const std::string& captured) {
             // One character (UTF-8), one cell.
             size_t len = 1;
             const auto lead = static_cast<unsigned char>(line[i]);
-            if (lead >= 0xF0) len = 4;
-            else if (lead >= 0xE0) len = 3;
-            else if (lead >= 0xC0) len = 2;
+            if (lead >= 0xF0)
+                len = 4;
+            else if (lead >= 0xE0)
+                len = 3;
+            else if (lead >= 0xC0)
+                len = 2;
             const int f = fg < 0 ? 7 : fg, b = bg < 0 ? 0 : bg;
             row.push_back({kToCga[f & 7] + ((f & 8) || bold ? 8 : 0), kToCga[b & 7] + (b & 8)});
             i += len;
@@ -130,7 +146,8 @@ TEST(TerminalInTmux, ShowsTheColoursOfTheHarnessDump) {
         SCOPED_TRACE("TERM=" + term);
         Tmux t(kEnv + "TERM=" + term + " " + quote(program("testcard").string()));
         t.keys({"a"});
-        ASSERT_TRUE(wait_for([&] { return t.row(20).find("character 97") != std::string::npos; }, 10));
+        ASSERT_TRUE(
+            wait_for([&] { return t.row(20).find("character 97") != std::string::npos; }, 10));
         sleep_s(0.2);
         const auto shown = colours_of(t.tmux_output("capture-pane -p -e -t t"));
         ASSERT_GE(shown.size(), 25u);
@@ -144,14 +161,16 @@ TEST(TerminalInTmux, ShowsTheColoursOfTheHarnessDump) {
                 blank.push_back(chars[row][i] == ' ');
                 i += lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
             }
-            for (int column = 0; column < 80 && column < static_cast<int>(shown[row].size()); ++column) {
+            for (int column = 0; column < 80 && column < static_cast<int>(shown[row].size());
+                 ++column) {
                 const int want_fg = std::stoi(attributes.substr(column * 2, 1), nullptr, 16);
                 const int want_bg = std::stoi(attributes.substr(column * 2 + 1, 1), nullptr, 16);
                 const CellColour got = shown[row][column];
                 const bool ok = got.bg == want_bg && (blank[column] || got.fg == want_fg);
                 if (!ok && ++wrong <= 5)
-                    ADD_FAILURE() << "row " << row + 1 << " column " << column + 1 << ": shows " << got.fg
-                                  << " on " << got.bg << ", the harness " << want_fg << " on " << want_bg;
+                    ADD_FAILURE() << "row " << row + 1 << " column " << column + 1 << ": shows "
+                                  << got.fg << " on " << got.bg << ", the harness " << want_fg
+                                  << " on " << want_bg;
             }
         }
         EXPECT_EQ(wrong, 0);
@@ -188,18 +207,21 @@ TEST(TerminalInTmux, EveryWayOutRestoresTheTerminalModes) {
         SCOPED_TRACE(w.name);
         TempDir dir;
         const fs::path d = dir.path;
-        const std::string inner = "echo $$ > pid; exec " + kEnv + "XDG_DATA_HOME=. " + w.extra_env + " " +
-                                  quote(program(w.program).string());
-        const std::string outer = "cd " + quote(d.string()) + " && ulimit -c 0; stty -a > before; sh -c " +
-                                  quote(inner) + " 2> err; echo $? > status; stty -a > after";
+        const std::string inner = "echo $$ > pid; exec " + kEnv + "XDG_DATA_HOME=. " + w.extra_env +
+                                  " " + quote(program(w.program).string());
+        const std::string outer = "cd " + quote(d.string()) +
+                                  " && ulimit -c 0; stty -a > before; sh -c " + quote(inner) +
+                                  " 2> err; echo $? > status; stty -a > after";
         Tmux t(outer);
-        ASSERT_TRUE(wait_for([&] { return fs::exists(d / "pid") && fs::file_size(d / "pid") > 0; }, 10));
+        ASSERT_TRUE(
+            wait_for([&] { return fs::exists(d / "pid") && fs::file_size(d / "pid") > 0; }, 10));
         // The program has taken the terminal once its screen shows.
         wait_for([&] { return fs::exists(d / "status") || !rtrim(t.row(0)).empty(); }, 10);
         sleep_s(0.3);
         const pid_t pid = static_cast<pid_t>(std::stol(read_file(d / "pid")));
         w.end(t, pid);
-        ASSERT_TRUE(wait_for([&] { return fs::exists(d / "after") && fs::file_size(d / "after") > 0; }, 10))
+        ASSERT_TRUE(
+            wait_for([&] { return fs::exists(d / "after") && fs::file_size(d / "after") > 0; }, 10))
             << "the program did not end";
         EXPECT_EQ(std::stoi(read_file(d / "status")), w.status);
         EXPECT_EQ(read_file(d / "before"), read_file(d / "after"));
@@ -207,7 +229,8 @@ TEST(TerminalInTmux, EveryWayOutRestoresTheTerminalModes) {
         if (w.status == 2) {
             EXPECT_NE(err.find("< "), std::string::npos) << "the report on standard error: " << err;
         } else {
-            EXPECT_EQ(err.find("ALSA"), std::string::npos) << "an audio library's chatter escaped: " << err;
+            EXPECT_EQ(err.find("ALSA"), std::string::npos)
+                << "an audio library's chatter escaped: " << err;
         }
     }
 }
@@ -217,9 +240,11 @@ TEST(TerminalInTmux, EveryWayOutRestoresTheTerminalModes) {
 TEST(TerminalInTmux, TooSmallAsksForRoomAndResumesWhenResized) {
     GAMEPACK_NEED_CLIENTS("tmux");
     TempDir dir;
-    Tmux t("cd " + quote(dir.path.string()) + " && " + kEnv + quote(program("testcard").string()), 70, 20);
+    Tmux t("cd " + quote(dir.path.string()) + " && " + kEnv + quote(program("testcard").string()),
+           70, 20);
     t.tmux("set-option -t t window-size manual");
-    ASSERT_TRUE(wait_for([&] { return t.row(0).find("80 columns by 25 rows") != std::string::npos; }, 10))
+    ASSERT_TRUE(
+        wait_for([&] { return t.row(0).find("80 columns by 25 rows") != std::string::npos; }, 10))
         << t.row(0);
     t.resize(80, 25);
     EXPECT_TRUE(wait_for([&] { return t.row(0).find("TESTCARD") != std::string::npos; }, 10))

@@ -1,9 +1,10 @@
 // Where the window puts the picture and the cursor, and how the terminal shows colours.
+#include "console/sdl/view.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
 
-#include "console/sdl/view.h"
 #include "console/terminal/terminal_colours.h"
 
 namespace gamepack {
@@ -15,12 +16,11 @@ TEST(WindowLayout, FourThreeAreaSnapsToWholeMultiplesWhenLittleIsLost) {
         view::Layout want;
     };
     const Case cases[] = {
-        {640, 480, {0, 0, 640, 480, 1, 1}},
-        {1280, 960, {0, 0, 1280, 960, 2, 2}},
-        {1300, 1000, {10, 20, 1280, 960, 2, 2}},  // snapped: 20 columns lost
-        {800, 600, {0, 0, 800, 600, 1, 1}},       // not snapped: 160 columns would be lost
+        {640, 480, {0, 0, 640, 480, 1, 1}},       {1280, 960, {0, 0, 1280, 960, 2, 2}},
+        {1300, 1000, {10, 20, 1280, 960, 2, 2}},   // snapped: 20 columns lost
+        {800, 600, {0, 0, 800, 600, 1, 1}},        // not snapped: 160 columns would be lost
         {1920, 1080, {240, 0, 1440, 1080, 2, 3}},  // the height decides
-        {300, 200, {17, 0, 266, 199, 1, 1}},      // smaller than the picture
+        {300, 200, {17, 0, 266, 199, 1, 1}},       // smaller than the picture
     };
     for (const Case& c : cases) {
         const view::Layout l = view::fit(c.out_w, c.out_h);
@@ -39,8 +39,10 @@ TEST(WindowLayout, FirstSizeIsTheLargestMultipleThatFitsComfortably) {
         int desk_w, desk_h, w, h;
     };
     const Case cases[] = {
-        {1280, 1024, 640, 480},  {1920, 1080, 1280, 960},
-        {3840, 2160, 2560, 1920}, {700, 500, 600, 450},  // not even 640x480 fits
+        {1280, 1024, 640, 480},
+        {1920, 1080, 1280, 960},
+        {3840, 2160, 2560, 1920},
+        {700, 500, 600, 450},  // not even 640x480 fits
     };
     for (const Case& c : cases) {
         int w = 0, h = 0;
@@ -85,8 +87,8 @@ TEST(WindowCursor, ScanLinesOfTheEightLineCellScaleToFourteenRows) {
     const Case cases[] = {
         {5, 7, true, 8, 13},  // half block of the prompts
         {1, 7, true, 1, 13},  // full block of overwrite mode
-        {0, 7, true, 0, 13},  {7, 7, true, 12, 13}, {6, 5, false, 0, 0},
-        {8, 9, false, 0, 0},  // a start past the cell hides it
+        {0, 7, true, 0, 13},  {7, 7, true, 12, 13},
+        {6, 5, false, 0, 0},  {8, 9, false, 0, 0},  // a start past the cell hides it
         {3, 30, true, 5, 13},
     };
     for (const Case& c : cases) {

@@ -12,21 +12,23 @@ namespace {
 // program's window in $wid once `start_window` has run. Returns the script's status.
 int under_x(const fs::path& dir, const std::string& body) {
     const fs::path script = dir / "x.sh";
-    std::ofstream(script) << "set -u\ncd " << quote(dir.string()) << "\n"
-                          << "start_window() {  # NAME COMMAND...: starts it, waits for its window\n"
-                          << "  name=$1; shift\n"
-                          << "  \"$@\" 2> err & pid=$!\n"
-                          << "  wid=$(xdotool search --sync --name \"^$name\\$\" | head -n 1)\n"
-                          << "  xdotool windowfocus --sync \"$wid\"\n"
-                          << "  sleep 0.5\n"
-                          << "}\n"
-                          << body << "\n";
+    std::ofstream(script)
+        << "set -u\ncd " << quote(dir.string()) << "\n"
+        << "start_window() {  # NAME COMMAND...: starts it, waits for its window\n"
+        << "  name=$1; shift\n"
+        << "  \"$@\" 2> err & pid=$!\n"
+        << "  wid=$(xdotool search --sync --name \"^$name\\$\" | head -n 1)\n"
+        << "  xdotool windowfocus --sync \"$wid\"\n"
+        << "  sleep 0.5\n"
+        << "}\n"
+        << body << "\n";
     return run("timeout 120 xvfb-run -a -s '-screen 0 2000x1200x24' sh " + quote(script.string()) +
                " > " + quote((dir / "x.out").string()) + " 2>&1");
 }
 
 std::string window_env(const fs::path& dir) {
-    return "env GAMEPACK_VIDEO=sdl SDL_AUDIODRIVER=dummy XDG_DATA_HOME=" + quote(dir.string()) + " ";
+    return "env GAMEPACK_VIDEO=sdl SDL_AUDIODRIVER=dummy XDG_DATA_HOME=" + quote(dir.string()) +
+           " ";
 }
 
 // How far a screenshot scaled back to 640x350 is from the harness's picture: the
@@ -64,17 +66,18 @@ TEST(WindowOnXvfb, ScreenshotScaledBackMatchesTheHarnessPicture) {
     const fs::path want_png = dir.path / "want.png";
     harness_dump("testcard", "\"a\" <F1> <C-End> <F2>", dir.path, "", want_png);
 
-    const int status = under_x(dir.path, "start_window testcard " + window_env(dir.path) +
-                                              quote(program("testcard").string()) + "\n" +
-                                              "xdotool key a F1 ctrl+End F2\nsleep 0.5\n"
-                                              "xdotool getwindowgeometry \"$wid\" > geometry\n"
-                                              "xwd -id \"$wid\" -silent > shot.xwd\n"
-                                              "xdotool windowmove \"$wid\" 0 0 windowsize \"$wid\" 1300 1000\nsleep 0.8\n"
-                                              "xdotool getwindowgeometry \"$wid\" > big_geometry\n"
-                                              "xwd -id \"$wid\" -silent > big.xwd\n"
-                                              "xdotool windowsize \"$wid\" 900 675\nsleep 0.8\n"
-                                              "xwd -id \"$wid\" -silent > odd.xwd\n"
-                                              "xdotool key Escape\nwait $pid\necho $? > status\n");
+    const int status = under_x(
+        dir.path, "start_window testcard " + window_env(dir.path) +
+                      quote(program("testcard").string()) + "\n" +
+                      "xdotool key a F1 ctrl+End F2\nsleep 0.5\n"
+                      "xdotool getwindowgeometry \"$wid\" > geometry\n"
+                      "xwd -id \"$wid\" -silent > shot.xwd\n"
+                      "xdotool windowmove \"$wid\" 0 0 windowsize \"$wid\" 1300 1000\nsleep 0.8\n"
+                      "xdotool getwindowgeometry \"$wid\" > big_geometry\n"
+                      "xwd -id \"$wid\" -silent > big.xwd\n"
+                      "xdotool windowsize \"$wid\" 900 675\nsleep 0.8\n"
+                      "xwd -id \"$wid\" -silent > odd.xwd\n"
+                      "xdotool key Escape\nwait $pid\necho $? > status\n");
     ASSERT_EQ(status, 0) << read_file(dir.path / "x.out");
     EXPECT_EQ(read_file(dir.path / "status"), "0\n");
     EXPECT_NE(read_file(dir.path / "geometry").find("1280x960"), std::string::npos)
@@ -89,15 +92,16 @@ TEST(WindowOnXvfb, ScreenshotScaledBackMatchesTheHarnessPicture) {
     struct Shot {
         std::string file, crop;
     };
-    for (const Shot& shot : {Shot{"shot.xwd", ""}, Shot{"big.xwd", "1280x960+10+20"}, Shot{"odd.xwd", ""}}) {
+    for (const Shot& shot :
+         {Shot{"shot.xwd", ""}, Shot{"big.xwd", "1280x960+10+20"}, Shot{"odd.xwd", ""}}) {
         SCOPED_TRACE(shot.file);
         const auto got = read_picture(dir.path / shot.file, 640, 350, shot.crop);
         ASSERT_TRUE(got.has_value());
         const Likeness l = likeness(*want, *got);
         EXPECT_LE(l.far_off_share, 0.02);
         EXPECT_LE(l.mean_levels, 6.0);
-        std::printf("%s: %.2f %% of pixels far off, mean difference %.2f levels\n", shot.file.c_str(),
-                    100 * l.far_off_share, l.mean_levels);
+        std::printf("%s: %.2f %% of pixels far off, mean difference %.2f levels\n",
+                    shot.file.c_str(), 100 * l.far_off_share, l.mean_levels);
     }
 }
 
@@ -127,13 +131,16 @@ TEST(WindowOnXvfb, KeysAndF12ScreenshotsMatchTheHarness) {
         {"key Num_Lock KP_7 Num_Lock", "\"7\""},
     };
     TempDir dir;
-    std::string body = "start_window testcard " + window_env(dir.path) + quote(program("testcard").string()) + "\n";
+    std::string body = "start_window testcard " + window_env(dir.path) +
+                       quote(program("testcard").string()) + "\n";
     for (size_t i = 0; i < presses.size(); ++i)
         body += "xdotool " + presses[i].xdotool + "\nsleep 0.3\nxdotool key F12\nsleep 0.3\n" +
-                "for f in \"$XDG_DATA_HOME\"/gamepack/testcard-*.png; do [ -e \"$f\" ] && mv \"$f\" shot" +
+                "for f in \"$XDG_DATA_HOME\"/gamepack/testcard-*.png; do [ -e \"$f\" ] && mv "
+                "\"$f\" shot" +
                 std::to_string(i) + ".png; done\n";
     body += "xdotool key Escape\nwait $pid\necho $? > status\n";
-    const int status = under_x(dir.path, "export XDG_DATA_HOME=" + quote(dir.path.string()) + "\n" + body);
+    const int status =
+        under_x(dir.path, "export XDG_DATA_HOME=" + quote(dir.path.string()) + "\n" + body);
     ASSERT_EQ(status, 0) << read_file(dir.path / "x.out");
     EXPECT_EQ(read_file(dir.path / "status"), "0\n");
 
@@ -167,8 +174,8 @@ struct Tone {
     double freq_hz = 0, length_s = 0;
 };
 Tone tone_in(const fs::path& raw) {
-    const std::string format = "-t raw -r " + std::to_string(AudioOut::kRate) + " -e signed -b 16 -c " +
-                               std::to_string(AudioOut::kChannels);
+    const std::string format = "-t raw -r " + std::to_string(AudioOut::kRate) +
+                               " -e signed -b 16 -c " + std::to_string(AudioOut::kChannels);
     const std::string sounding = "sox " + format + " " + quote(raw.string()) +
                                  " -n silence 1 0.01 1% reverse silence 1 0.01 1% reverse stat";
     Tone t;
@@ -194,9 +201,10 @@ TEST(AudioDevice, TheMKeySounds440HzInTheWindowAndInTheTerminal) {
     TempDir dir;
     const fs::path window_raw = dir.path / "window.raw", terminal_raw = dir.path / "terminal.raw";
     const int status = under_x(
-        dir.path, "start_window testcard env GAMEPACK_VIDEO=sdl SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" +
-                      quote(window_raw.string()) + " " + quote(program("testcard").string()) +
-                      "\nxdotool key m\nsleep 1.2\nxdotool key Escape\nwait $pid\necho $? > status\n");
+        dir.path,
+        "start_window testcard env GAMEPACK_VIDEO=sdl SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" +
+            quote(window_raw.string()) + " " + quote(program("testcard").string()) +
+            "\nxdotool key m\nsleep 1.2\nxdotool key Escape\nwait $pid\necho $? > status\n");
     ASSERT_EQ(status, 0) << read_file(dir.path / "x.out");
     EXPECT_EQ(read_file(dir.path / "status"), "0\n");
     {
@@ -211,7 +219,8 @@ TEST(AudioDevice, TheMKeySounds440HzInTheWindowAndInTheTerminal) {
     for (const fs::path& raw : {window_raw, terminal_raw}) {
         SCOPED_TRACE(raw.filename().string());
         ASSERT_TRUE(fs::exists(raw));
-        ASSERT_GT(fs::file_size(raw), static_cast<uintmax_t>(AudioOut::kRate));  // over half a second
+        ASSERT_GT(fs::file_size(raw),
+                  static_cast<uintmax_t>(AudioOut::kRate));  // over half a second
         const Tone t = tone_in(raw);
         EXPECT_NEAR(t.freq_hz, 440.0, 440.0 * 0.01);
         EXPECT_NEAR(t.length_s, 0.4375, 0.01);
@@ -230,8 +239,8 @@ TEST(WindowOnXvfb, FailureKeepsThePictureUntilAKeyAndCloseEndsNormally) {
                               quote(program("rollgrid").string()) +
                               "\nsleep 1\nkill -0 $pid && echo yes > alive_before_key\n"
                               "xdotool key space\nwait $pid\necho $? > status\nmv err failure_err\n"
-                              "start_window testcard " + window_env(dir.path) +
-                              quote(program("testcard").string()) +
+                              "start_window testcard " +
+                              window_env(dir.path) + quote(program("testcard").string()) +
                               "\nkill -TERM $pid\nwait $pid\necho $? > close_status\n");
     ASSERT_EQ(status, 0) << read_file(dir.path / "x.out");
     EXPECT_EQ(read_file(dir.path / "alive_before_key"), "yes\n");

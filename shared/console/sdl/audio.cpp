@@ -23,7 +23,7 @@ int64_t steady_us() {
 
 // Sends standard error to /dev/null while it lives.
 class StderrMuted {
-public:
+  public:
     StderrMuted() {
         saved_ = dup(STDERR_FILENO);
         const int null_fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
@@ -39,12 +39,12 @@ public:
     StderrMuted(const StderrMuted&) = delete;
     StderrMuted& operator=(const StderrMuted&) = delete;
 
-private:
+  private:
     int saved_ = -1;
 };
 
 class SdlAudio : public AudioOut {
-public:
+  public:
     SdlAudio(const SoundTimeline& timeline, int64_t machine_now_us)
         : timeline_(timeline), machine_zero_us_(steady_us() - machine_now_us) {}
 
@@ -69,7 +69,7 @@ public:
         if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
-private:
+  private:
     static void callback(void* self, Uint8* stream, int len) {
         static_cast<SdlAudio*>(self)->fill(
             std::span<int16_t>(reinterpret_cast<int16_t*>(stream), static_cast<size_t>(len) / 2));
@@ -87,7 +87,8 @@ private:
         const int64_t drift = next_sample_ - target;
         if (!started_ || std::llabs(drift) > kHardSamples ||
             (std::llabs(drift) > kSoftSamples &&
-             silent(std::min(next_sample_, target), std::max(next_sample_, target) + static_cast<int64_t>(out.size()))))
+             silent(std::min(next_sample_, target),
+                    std::max(next_sample_, target) + static_cast<int64_t>(out.size()))))
             next_sample_ = target;
         started_ = true;
 
@@ -100,16 +101,18 @@ private:
         const int64_t from_us = from * 1'000'000 / kRate;
         const int64_t to_us = next_sample_ * 1'000'000 / kRate;
         // A little either side, so edges next to the window render as they would whole.
-        const auto stretches = timeline_.between(std::max<int64_t>(0, from_us - 5000), to_us + 5000);
+        const auto stretches =
+            timeline_.between(std::max<int64_t>(0, from_us - 5000), to_us + 5000);
         if (stretches.empty()) return;
         render_samples(stretches, from, out.subspan(static_cast<size_t>(skip)), kRate);
     }
 
     // Whether the voice is silent over samples [from, to).
     bool silent(int64_t from, int64_t to) const {
-        const auto stretches = timeline_.between(std::max<int64_t>(0, from * 1'000'000 / kRate - 5000),
-                                                 to * 1'000'000 / kRate + 5000);
-        return std::all_of(stretches.begin(), stretches.end(), [](const Stretch& s) { return s.freq_hz <= 0; });
+        const auto stretches = timeline_.between(
+            std::max<int64_t>(0, from * 1'000'000 / kRate - 5000), to * 1'000'000 / kRate + 5000);
+        return std::all_of(stretches.begin(), stretches.end(),
+                           [](const Stretch& s) { return s.freq_hz <= 0; });
     }
 
     const SoundTimeline& timeline_;

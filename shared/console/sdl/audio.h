@@ -10,10 +10,10 @@
 namespace gamepack {
 
 class AudioOut {
-public:
+  public:
     // What the device is opened with (the SDL "disk" driver writes exactly this).
     static constexpr int kRate = 44100;
-    static constexpr int kChannels = 1;      // signed 16-bit samples in native byte order
+    static constexpr int kChannels = 1;  // signed 16-bit samples in native byte order
     static constexpr int kBufferSamples = 512;
     // How far the device plays behind machine time, so that a note queued "now" is
     // never partly rendered before it was queued. Buffer plus this stays under 50 ms.

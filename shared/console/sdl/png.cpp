@@ -6,13 +6,15 @@ namespace gamepack {
 
 namespace {
 void append(png_structp png, png_bytep data, png_size_t length) {
-    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
+    static_cast<std::string*>(png_get_io_ptr(png))
+        ->append(reinterpret_cast<const char*>(data), length);
 }
 void flush(png_structp) {}
 }  // namespace
 
 std::string encode_png(const std::vector<Rgb>& pixels, int width, int height) {
-    if (width <= 0 || height <= 0 || pixels.size() != static_cast<size_t>(width) * height) return {};
+    if (width <= 0 || height <= 0 || pixels.size() != static_cast<size_t>(width) * height)
+        return {};
     std::string out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png) return {};
@@ -27,7 +29,8 @@ std::string encode_png(const std::vector<Rgb>& pixels, int width, int height) {
     png_write_info(png, info);
     static_assert(sizeof(Rgb) == 3);
     for (int y = 0; y < height; ++y) {
-        auto* row = const_cast<png_bytep>(reinterpret_cast<const png_byte*>(&pixels[static_cast<size_t>(y) * width]));
+        auto* row = const_cast<png_bytep>(
+            reinterpret_cast<const png_byte*>(&pixels[static_cast<size_t>(y) * width]));
         png_write_row(png, row);
     }
     png_write_end(png, nullptr);

@@ -43,7 +43,7 @@ using TexturePtr = std::unique_ptr<SDL_Texture, SdlDeleter<SDL_Texture, SDL_Dest
 
 // The video subsystem, held while the window lives.
 class VideoSubsystem {
-public:
+  public:
     bool init() {
         ok_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
         return ok_;
@@ -52,7 +52,7 @@ public:
         if (ok_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
-private:
+  private:
     bool ok_ = false;
 };
 
@@ -72,37 +72,83 @@ std::optional<Key> key_for(const SDL_Keysym& ks) {
     std::optional<Move> move;
     switch (ks.scancode) {
         case SDL_SCANCODE_RETURN:
-        case SDL_SCANCODE_KP_ENTER: return chr(ctrl ? 10 : 13);
-        case SDL_SCANCODE_ESCAPE: return chr(27);
-        case SDL_SCANCODE_BACKSPACE: return chr(ctrl ? 127 : 8);
-        case SDL_SCANCODE_TAB: return shift ? ext(scan::kShiftTab) : chr(9);
-        case SDL_SCANCODE_UP: move = Move{scan::kUp, 141}; break;
-        case SDL_SCANCODE_DOWN: move = Move{scan::kDown, 145}; break;
-        case SDL_SCANCODE_LEFT: move = Move{scan::kLeft, 115}; break;
-        case SDL_SCANCODE_RIGHT: move = Move{scan::kRight, 116}; break;
-        case SDL_SCANCODE_HOME: move = Move{scan::kHome, 119}; break;
-        case SDL_SCANCODE_END: move = Move{scan::kEnd, scan::kCtrlEnd}; break;
-        case SDL_SCANCODE_PAGEUP: move = Move{scan::kPgUp, 132}; break;
-        case SDL_SCANCODE_PAGEDOWN: move = Move{scan::kPgDn, 118}; break;
-        case SDL_SCANCODE_INSERT: move = Move{scan::kIns, 146}; break;
-        case SDL_SCANCODE_DELETE: move = Move{scan::kDel, scan::kCtrlDel}; break;
-        default: break;
+        case SDL_SCANCODE_KP_ENTER:
+            return chr(ctrl ? 10 : 13);
+        case SDL_SCANCODE_ESCAPE:
+            return chr(27);
+        case SDL_SCANCODE_BACKSPACE:
+            return chr(ctrl ? 127 : 8);
+        case SDL_SCANCODE_TAB:
+            return shift ? ext(scan::kShiftTab) : chr(9);
+        case SDL_SCANCODE_UP:
+            move = Move{scan::kUp, 141};
+            break;
+        case SDL_SCANCODE_DOWN:
+            move = Move{scan::kDown, 145};
+            break;
+        case SDL_SCANCODE_LEFT:
+            move = Move{scan::kLeft, 115};
+            break;
+        case SDL_SCANCODE_RIGHT:
+            move = Move{scan::kRight, 116};
+            break;
+        case SDL_SCANCODE_HOME:
+            move = Move{scan::kHome, 119};
+            break;
+        case SDL_SCANCODE_END:
+            move = Move{scan::kEnd, scan::kCtrlEnd};
+            break;
+        case SDL_SCANCODE_PAGEUP:
+            move = Move{scan::kPgUp, 132};
+            break;
+        case SDL_SCANCODE_PAGEDOWN:
+            move = Move{scan::kPgDn, 118};
+            break;
+        case SDL_SCANCODE_INSERT:
+            move = Move{scan::kIns, 146};
+            break;
+        case SDL_SCANCODE_DELETE:
+            move = Move{scan::kDel, scan::kCtrlDel};
+            break;
+        default:
+            break;
     }
     // The numeric keypad: cursor keys with Num Lock off; with it on its digits arrive
     // as text.
     if (!move && !num_lock) {
         switch (ks.scancode) {
-            case SDL_SCANCODE_KP_8: move = Move{scan::kUp, 141}; break;
-            case SDL_SCANCODE_KP_2: move = Move{scan::kDown, 145}; break;
-            case SDL_SCANCODE_KP_4: move = Move{scan::kLeft, 115}; break;
-            case SDL_SCANCODE_KP_6: move = Move{scan::kRight, 116}; break;
-            case SDL_SCANCODE_KP_7: move = Move{scan::kHome, 119}; break;
-            case SDL_SCANCODE_KP_1: move = Move{scan::kEnd, scan::kCtrlEnd}; break;
-            case SDL_SCANCODE_KP_9: move = Move{scan::kPgUp, 132}; break;
-            case SDL_SCANCODE_KP_3: move = Move{scan::kPgDn, 118}; break;
-            case SDL_SCANCODE_KP_0: move = Move{scan::kIns, 146}; break;
-            case SDL_SCANCODE_KP_PERIOD: move = Move{scan::kDel, scan::kCtrlDel}; break;
-            default: break;
+            case SDL_SCANCODE_KP_8:
+                move = Move{scan::kUp, 141};
+                break;
+            case SDL_SCANCODE_KP_2:
+                move = Move{scan::kDown, 145};
+                break;
+            case SDL_SCANCODE_KP_4:
+                move = Move{scan::kLeft, 115};
+                break;
+            case SDL_SCANCODE_KP_6:
+                move = Move{scan::kRight, 116};
+                break;
+            case SDL_SCANCODE_KP_7:
+                move = Move{scan::kHome, 119};
+                break;
+            case SDL_SCANCODE_KP_1:
+                move = Move{scan::kEnd, scan::kCtrlEnd};
+                break;
+            case SDL_SCANCODE_KP_9:
+                move = Move{scan::kPgUp, 132};
+                break;
+            case SDL_SCANCODE_KP_3:
+                move = Move{scan::kPgDn, 118};
+                break;
+            case SDL_SCANCODE_KP_0:
+                move = Move{scan::kIns, 146};
+                break;
+            case SDL_SCANCODE_KP_PERIOD:
+                move = Move{scan::kDel, scan::kCtrlDel};
+                break;
+            default:
+                break;
         }
     }
     if (move) return ext(ctrl ? move->with_ctrl : move->plain);
@@ -121,7 +167,8 @@ std::optional<Key> key_for(const SDL_Keysym& ks) {
 // headless X server).
 bool rasterises_in_software(SDL_Renderer* renderer) {
     SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE)) return false;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE))
+        return false;
     if (std::string_view(info.name).substr(0, 6) != "opengl") return false;
     using GetString = const unsigned char* (*)(unsigned);
     const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
@@ -130,12 +177,12 @@ bool rasterises_in_software(SDL_Renderer* renderer) {
     const auto* name = reinterpret_cast<const char*>(get_string(kGlRenderer));
     if (name == nullptr) return false;
     const std::string_view n(name);
-    return n.find("llvmpipe") != n.npos || n.find("softpipe") != n.npos || n.find("swrast") != n.npos ||
-           n.find("Software Rasterizer") != n.npos;
+    return n.find("llvmpipe") != n.npos || n.find("softpipe") != n.npos ||
+           n.find("swrast") != n.npos || n.find("Software Rasterizer") != n.npos;
 }
 
 class SdlFrontEnd : public FrontEnd {
-public:
+  public:
     explicit SdlFrontEnd(std::string title) : title_(std::move(title)) {}
 
     bool open(std::string& error) {
@@ -147,27 +194,31 @@ public:
         if (SDL_GetDisplayUsableBounds(0, &bounds) != 0) SDL_GetDisplayBounds(0, &bounds);
         int w = 0, h = 0;
         view::first_window_size(bounds.w, bounds.h, w, h);
-        window_.reset(SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
-                                       h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+        window_.reset(SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED,
+                                       SDL_WINDOWPOS_CENTERED, w, h,
+                                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
         if (!window_) {
             error = std::string("no window can be opened (") + SDL_GetError() + ")";
             return false;
         }
         SDL_SetWindowMinimumSize(window_.get(), 160, 120);
         renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED));
-        if (renderer_ && rasterises_in_software(renderer_.get()) && !SDL_GetHint(SDL_HINT_RENDER_DRIVER)) {
+        if (renderer_ && rasterises_in_software(renderer_.get()) &&
+            !SDL_GetHint(SDL_HINT_RENDER_DRIVER)) {
             // OpenGL drawn by the processor costs far more than SDL's own software
             // path, which then must not reach for OpenGL itself.
             renderer_.reset();
             SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         }
-        if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
+        if (!renderer_)
+            renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
         if (!renderer_) {
             error = std::string("no renderer (") + SDL_GetError() + ")";
             return false;
         }
-        picture_tex_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
-                                             view::kPictureWidth, view::kPictureHeight));
+        picture_tex_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB24,
+                                             SDL_TEXTUREACCESS_STREAMING, view::kPictureWidth,
+                                             view::kPictureHeight));
         if (!picture_tex_) {
             error = std::string("no texture (") + SDL_GetError() + ")";
             return false;
@@ -229,20 +280,25 @@ public:
             for (bool done = false; !done;) {
                 if (SDL_WaitEventTimeout(&ev, 250) != 1) continue;
                 switch (ev.type) {
-                    case SDL_QUIT: done = true; break;
+                    case SDL_QUIT:
+                        done = true;
+                        break;
                     case SDL_KEYDOWN:
                         done = !is_modifier(ev.key.keysym.scancode);
                         break;
                     case SDL_WINDOWEVENT:
-                        if (ev.window.event == SDL_WINDOWEVENT_CLOSE) done = true;
-                        else redraw_ = true;
+                        if (ev.window.event == SDL_WINDOWEVENT_CLOSE)
+                            done = true;
+                        else
+                            redraw_ = true;
                         break;
                     case SDL_RENDER_TARGETS_RESET:
                     case SDL_RENDER_DEVICE_RESET:
                         scaled_valid_ = frame_valid_ = false;
                         redraw_ = true;
                         break;
-                    default: break;
+                    default:
+                        break;
                 }
                 if (redraw_) force_present(pc);
             }
@@ -251,7 +307,7 @@ public:
         SDL_StopTextInput();
     }
 
-private:
+  private:
     static bool is_modifier(SDL_Scancode s) {
         return (s >= SDL_SCANCODE_LCTRL && s <= SDL_SCANCODE_RGUI) || s == SDL_SCANCODE_CAPSLOCK ||
                s == SDL_SCANCODE_NUMLOCKCLEAR || s == SDL_SCANCODE_SCROLLLOCK;
@@ -272,14 +328,18 @@ private:
             pumped_us_ = now;
         }
         SDL_Event ev;
-        while (SDL_PeepEvents(&ev, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(pc, ev);
+        while (SDL_PeepEvents(&ev, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+            handle(pc, ev);
     }
 
     void handle(Machine& pc, const SDL_Event& ev) {
         switch (ev.type) {
-            case SDL_QUIT: quit_ = true; break;
+            case SDL_QUIT:
+                quit_ = true;
+                break;
             case SDL_WINDOWEVENT:
-                if (ev.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+                if (ev.window.event == SDL_WINDOWEVENT_CLOSE)
+                    quit_ = true;
                 else if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                          ev.window.event == SDL_WINDOWEVENT_EXPOSED ||
                          ev.window.event == SDL_WINDOWEVENT_RESTORED)
@@ -294,31 +354,43 @@ private:
                 const std::string_view text(ev.text.text);
                 for (size_t pos = 0; pos < text.size();) {
                     const int code = unicode_to_cp437(decode_utf8(text, pos));
-                    if (code > 0 && code <= 255) pc.keyboard().push(Key{static_cast<uint8_t>(code), 0, 0});
+                    if (code > 0 && code <= 255)
+                        pc.keyboard().push(Key{static_cast<uint8_t>(code), 0, 0});
                 }
                 break;
             }
-            case SDL_KEYDOWN: key_down(pc, ev.key.keysym); break;
-            case SDL_MOUSEMOTION: mouse_at(pc, ev.motion.x, ev.motion.y); break;
+            case SDL_KEYDOWN:
+                key_down(pc, ev.key.keysym);
+                break;
+            case SDL_MOUSEMOTION:
+                mouse_at(pc, ev.motion.x, ev.motion.y);
+                break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
                 int bit = 0;
-                if (ev.button.button == SDL_BUTTON_LEFT) bit = 1;
-                else if (ev.button.button == SDL_BUTTON_RIGHT) bit = 2;
-                else if (ev.button.button == SDL_BUTTON_MIDDLE) bit = 4;
-                if (ev.type == SDL_MOUSEBUTTONDOWN) pc.mouse().button_bits |= bit;
-                else pc.mouse().button_bits &= ~bit;
+                if (ev.button.button == SDL_BUTTON_LEFT)
+                    bit = 1;
+                else if (ev.button.button == SDL_BUTTON_RIGHT)
+                    bit = 2;
+                else if (ev.button.button == SDL_BUTTON_MIDDLE)
+                    bit = 4;
+                if (ev.type == SDL_MOUSEBUTTONDOWN)
+                    pc.mouse().button_bits |= bit;
+                else
+                    pc.mouse().button_bits &= ~bit;
                 mouse_at(pc, ev.button.x, ev.button.y);
                 break;
             }
-            default: break;
+            default:
+                break;
         }
     }
 
     void key_down(Machine& pc, const SDL_Keysym& ks) {
         const bool alt = (ks.mod & KMOD_ALT) != 0;
         if (alt && (ks.scancode == SDL_SCANCODE_RETURN || ks.scancode == SDL_SCANCODE_KP_ENTER)) {
-            const bool full = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+            const bool full =
+                (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
             SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
             redraw_ = true;
             return;
@@ -327,7 +399,8 @@ private:
             save_screenshot(pc);
             return;
         }
-        if (ks.scancode == SDL_SCANCODE_INSERT || (ks.scancode == SDL_SCANCODE_KP_0 && !(ks.mod & KMOD_NUM)))
+        if (ks.scancode == SDL_SCANCODE_INSERT ||
+            (ks.scancode == SDL_SCANCODE_KP_0 && !(ks.mod & KMOD_NUM)))
             insert_on_ = !insert_on_;
         if (const auto key = key_for(ks)) pc.keyboard().push(*key);
     }
@@ -411,7 +484,8 @@ private:
         int ow = 0, oh = 0;
         SDL_GetRendererOutputSize(r, &ow, &oh);
         const view::Layout layout = view::fit(ow, oh);
-        if (targets_ && (layout.scale_x != layout_.scale_x || layout.scale_y != layout_.scale_y || !scaled_)) {
+        if (targets_ &&
+            (layout.scale_x != layout_.scale_x || layout.scale_y != layout_.scale_y || !scaled_)) {
             scaled_.reset(SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
                                             view::kPictureWidth * layout.scale_x,
                                             view::kPictureHeight * layout.scale_y));
@@ -419,7 +493,8 @@ private:
             scaled_valid_ = false;
         }
         if (targets_ && (ow != frame_w_ || oh != frame_h_ || !frame_)) {
-            frame_.reset(SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, ow, oh));
+            frame_.reset(
+                SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, ow, oh));
             if (frame_) SDL_SetTextureScaleMode(frame_.get(), SDL_ScaleModeNearest);
             frame_w_ = ow;
             frame_h_ = oh;
@@ -429,7 +504,8 @@ private:
         if (pc.picture_serial() != shown_serial_) {
             shown_serial_ = pc.picture_serial();
             render_picture(pc, picture_);
-            SDL_UpdateTexture(picture_tex_.get(), nullptr, picture_.data(), view::kPictureWidth * 3);
+            SDL_UpdateTexture(picture_tex_.get(), nullptr, picture_.data(),
+                              view::kPictureWidth * 3);
             scaled_valid_ = false;
         }
         const SDL_Rect dest{layout.x, layout.y, layout.w, layout.h};
@@ -521,8 +597,8 @@ private:
     bool targets_ = false;
     bool scaled_valid_ = false;
     bool frame_valid_ = false;
-    int display_fd_ = -1;    // the display connection, where it can be waited on directly
-    int64_t pumped_us_ = -1; // when events were last read from the display
+    int display_fd_ = -1;     // the display connection, where it can be waited on directly
+    int64_t pumped_us_ = -1;  // when events were last read from the display
     view::Layout layout_{};
     std::vector<Rgb> picture_;
     std::unique_ptr<AudioOut> audio_;

@@ -49,7 +49,8 @@ void to_window(const Layout& l, int px, int py, int& wx, int& wy) {
     // The first window pixel that shows the picture point (rounding up), so that a
     // round trip through to_picture gives the point back.
     wx = l.x + static_cast<int>((static_cast<long>(px) * l.w + kPictureWidth - 1) / kPictureWidth);
-    wy = l.y + static_cast<int>((static_cast<long>(py) * l.h + kPictureHeight - 1) / kPictureHeight);
+    wy =
+        l.y + static_cast<int>((static_cast<long>(py) * l.h + kPictureHeight - 1) / kPictureHeight);
 }
 
 std::optional<Rows> cursor_rows(int start, int stop) {

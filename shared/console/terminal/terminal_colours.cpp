@@ -16,21 +16,25 @@ TerminalColours::TerminalColours(int colours, int pairs) {
         case Mode::k16Bright:
             for (int fg = 0; fg < 16; ++fg)
                 for (int bg = 0; bg < 16; ++bg)
-                    pairs_.push_back({1 + fg * 16 + bg, terminal_colour(fg) + (fg & 8), terminal_colour(bg) + (bg & 8)});
+                    pairs_.push_back({1 + fg * 16 + bg, terminal_colour(fg) + (fg & 8),
+                                      terminal_colour(bg) + (bg & 8)});
             break;
         case Mode::k16:
             for (int fg = 0; fg < 16; ++fg)
                 for (int bg = 0; bg < 8; ++bg)
-                    pairs_.push_back({1 + fg * 8 + bg, terminal_colour(fg) + (fg & 8), terminal_colour(bg)});
+                    pairs_.push_back(
+                        {1 + fg * 8 + bg, terminal_colour(fg) + (fg & 8), terminal_colour(bg)});
             break;
         case Mode::k8:
             for (int fg = 0; fg < 8; ++fg)
                 for (int bg = 0; bg < 8; ++bg) {
                     const Look l = look(fg, bg);
-                    if (l.pair != 0) pairs_.push_back({l.pair, terminal_colour(fg), terminal_colour(bg)});
+                    if (l.pair != 0)
+                        pairs_.push_back({l.pair, terminal_colour(fg), terminal_colour(bg)});
                 }
             break;
-        case Mode::kNone: break;
+        case Mode::kNone:
+            break;
     }
 }
 
@@ -39,8 +43,12 @@ TerminalColours::Look TerminalColours::look(int fg, int bg) const {
     bg &= 15;
     Look l;
     switch (mode_) {
-        case Mode::k16Bright: l.pair = 1 + fg * 16 + bg; break;
-        case Mode::k16: l.pair = 1 + fg * 8 + (bg & 7); break;
+        case Mode::k16Bright:
+            l.pair = 1 + fg * 16 + bg;
+            break;
+        case Mode::k16:
+            l.pair = 1 + fg * 8 + (bg & 7);
+            break;
         case Mode::k8: {
             // Pair 0 stands for white on black, which leaves 63 pairs for the rest.
             const int index = (fg & 7) * 8 + (bg & 7);

@@ -8,7 +8,7 @@
 namespace gamepack {
 
 class TerminalColours {
-public:
+  public:
     // `colours` and `pairs`: what the terminal offers (0 and 0 without colour).
     TerminalColours(int colours, int pairs);
 
@@ -32,7 +32,7 @@ public:
     // video stands for colours).
     bool blanks_show_no_foreground() const { return mode_ != Mode::kNone; }
 
-private:
+  private:
     enum class Mode { kNone, k8, k16, k16Bright };
     static int terminal_colour(int cga) { return kOrder[cga & 7]; }
     static constexpr int kOrder[8] = {0, 4, 2, 6, 1, 5, 3, 7};  // CGA order to the terminal's

@@ -82,10 +82,12 @@ void interrupt_signal(int sig) {
     g_interrupted = 1;
 }
 
-void restore_at_exit() { restore_from_signal(); }
+void restore_at_exit() {
+    restore_from_signal();
+}
 
-constexpr std::array<int, 9> kFatalSignals = {SIGTERM, SIGHUP,  SIGQUIT, SIGSEGV, SIGBUS,
-                                              SIGFPE,  SIGILL,  SIGABRT, SIGPIPE};
+constexpr std::array<int, 9> kFatalSignals = {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS,
+                                              SIGFPE,  SIGILL, SIGABRT, SIGPIPE};
 
 void append_cap(std::string& out, const char* name) {
     const char* s = tigetstr(const_cast<char*>(name));
@@ -106,33 +108,33 @@ constexpr int kCtrlEndKey = kOwnKey, kCtrlDelKey = kOwnKey + 1, kCtrlHomeKey = k
 // Sequences terminals send that a terminal description may not list; bound only
 // where the description leaves them free.
 constexpr ExtraKey kExtraKeys[] = {
-    {"\033[A", KEY_UP},         {"\033OA", KEY_UP},         {"\033[B", KEY_DOWN},
-    {"\033OB", KEY_DOWN},       {"\033[C", KEY_RIGHT},      {"\033OC", KEY_RIGHT},
-    {"\033[D", KEY_LEFT},       {"\033OD", KEY_LEFT},       {"\033[H", KEY_HOME},
-    {"\033OH", KEY_HOME},       {"\033[1~", KEY_HOME},      {"\033[7~", KEY_HOME},
-    {"\033[F", KEY_END},        {"\033OF", KEY_END},        {"\033[4~", KEY_END},
-    {"\033[8~", KEY_END},       {"\033[2~", KEY_IC},        {"\033[3~", KEY_DC},
-    {"\033[5~", KEY_PPAGE},     {"\033[6~", KEY_NPAGE},     {"\033[Z", KEY_BTAB},
-    {"\033OP", KEY_F(1)},       {"\033OQ", KEY_F(2)},       {"\033OR", KEY_F(3)},
-    {"\033OS", KEY_F(4)},       {"\033[11~", KEY_F(1)},     {"\033[12~", KEY_F(2)},
-    {"\033[13~", KEY_F(3)},     {"\033[14~", KEY_F(4)},     {"\033[15~", KEY_F(5)},
-    {"\033[17~", KEY_F(6)},     {"\033[18~", KEY_F(7)},     {"\033[19~", KEY_F(8)},
-    {"\033[20~", KEY_F(9)},     {"\033[21~", KEY_F(10)},    {"\033[1;5F", kCtrlEndKey},
-    {"\033[4;5~", kCtrlEndKey}, {"\033[8^", kCtrlEndKey},   {"\033[3;5~", kCtrlDelKey},
-    {"\033[3^", kCtrlDelKey},   {"\033[1;5H", kCtrlHomeKey}, {"\033[1;5D", kCtrlLeftKey},
+    {"\033[A", KEY_UP},           {"\033OA", KEY_UP},          {"\033[B", KEY_DOWN},
+    {"\033OB", KEY_DOWN},         {"\033[C", KEY_RIGHT},       {"\033OC", KEY_RIGHT},
+    {"\033[D", KEY_LEFT},         {"\033OD", KEY_LEFT},        {"\033[H", KEY_HOME},
+    {"\033OH", KEY_HOME},         {"\033[1~", KEY_HOME},       {"\033[7~", KEY_HOME},
+    {"\033[F", KEY_END},          {"\033OF", KEY_END},         {"\033[4~", KEY_END},
+    {"\033[8~", KEY_END},         {"\033[2~", KEY_IC},         {"\033[3~", KEY_DC},
+    {"\033[5~", KEY_PPAGE},       {"\033[6~", KEY_NPAGE},      {"\033[Z", KEY_BTAB},
+    {"\033OP", KEY_F(1)},         {"\033OQ", KEY_F(2)},        {"\033OR", KEY_F(3)},
+    {"\033OS", KEY_F(4)},         {"\033[11~", KEY_F(1)},      {"\033[12~", KEY_F(2)},
+    {"\033[13~", KEY_F(3)},       {"\033[14~", KEY_F(4)},      {"\033[15~", KEY_F(5)},
+    {"\033[17~", KEY_F(6)},       {"\033[18~", KEY_F(7)},      {"\033[19~", KEY_F(8)},
+    {"\033[20~", KEY_F(9)},       {"\033[21~", KEY_F(10)},     {"\033[1;5F", kCtrlEndKey},
+    {"\033[4;5~", kCtrlEndKey},   {"\033[8^", kCtrlEndKey},    {"\033[3;5~", kCtrlDelKey},
+    {"\033[3^", kCtrlDelKey},     {"\033[1;5H", kCtrlHomeKey}, {"\033[1;5D", kCtrlLeftKey},
     {"\033[1;5C", kCtrlRightKey}, {"\033[5;5~", kCtrlPgUpKey}, {"\033[6;5~", kCtrlPgDnKey},
-    {"\033[1;5A", kCtrlUpKey},  {"\033[1;5B", kCtrlDownKey},
+    {"\033[1;5A", kCtrlUpKey},    {"\033[1;5B", kCtrlDownKey},
 };
 
 // Terminal descriptions that name the Ctrl variants.
 constexpr std::pair<const char*, int> kCtrlCaps[] = {
-    {"kEND5", kCtrlEndKey},  {"kDC5", kCtrlDelKey},   {"kHOM5", kCtrlHomeKey},
+    {"kEND5", kCtrlEndKey},  {"kDC5", kCtrlDelKey},    {"kHOM5", kCtrlHomeKey},
     {"kLFT5", kCtrlLeftKey}, {"kRIT5", kCtrlRightKey}, {"kPRV5", kCtrlPgUpKey},
-    {"kNXT5", kCtrlPgDnKey}, {"kUP5", kCtrlUpKey},    {"kDN5", kCtrlDownKey},
+    {"kNXT5", kCtrlPgDnKey}, {"kUP5", kCtrlUpKey},     {"kDN5", kCtrlDownKey},
 };
 
 class TerminalFrontEnd : public FrontEnd {
-public:
+  public:
     explicit TerminalFrontEnd(std::string title) : title_(std::move(title)) {}
     ~TerminalFrontEnd() override { give_back(); }
 
@@ -168,9 +170,11 @@ public:
         curs_set(0);
         cursor_mode_ = 0;
         if (has_colors() && start_color() == OK) colours_ = TerminalColours(COLORS, COLOR_PAIRS);
-        if (colours_.needs_white_on_black_default()) assume_default_colors(COLOR_WHITE, COLOR_BLACK);
+        if (colours_.needs_white_on_black_default())
+            assume_default_colors(COLOR_WHITE, COLOR_BLACK);
         for (const TerminalColours::Pair& p : colours_.pairs())
-            init_pair(static_cast<short>(p.pair), static_cast<short>(p.fg), static_cast<short>(p.bg));
+            init_pair(static_cast<short>(p.pair), static_cast<short>(p.fg),
+                      static_cast<short>(p.bg));
         bind_keys();
 
         std::string seq;
@@ -217,7 +221,8 @@ public:
             read_keys(pc);
             if (!too_small_) force_redraw();
         }
-        if (pc.picture_serial() != drawn_serial_ && pc.now_us() - last_draw_us_ >= kFrameUs) draw(pc);
+        if (pc.picture_serial() != drawn_serial_ && pc.now_us() - last_draw_us_ >= kFrameUs)
+            draw(pc);
     }
 
     void sleep_us(Machine& pc, int64_t us) override {
@@ -232,7 +237,7 @@ public:
         give_back();
     }
 
-private:
+  private:
     static constexpr uint8_t kAnyForeground = 0xfe;  // a blank, whatever its foreground
     struct Shown {
         char32_t ch = 0;
@@ -241,12 +246,13 @@ private:
     };
 
     void install_signals() {
-        struct sigaction sa{};
+        struct sigaction sa {};
         sigemptyset(&sa.sa_mask);
         sa.sa_handler = fatal_signal;
         sa.sa_flags = SA_RESETHAND;
-        for (size_t i = 0; i < kFatalSignals.size(); ++i) sigaction(kFatalSignals[i], &sa, &old_fatal_[i]);
-        struct sigaction si{};
+        for (size_t i = 0; i < kFatalSignals.size(); ++i)
+            sigaction(kFatalSignals[i], &sa, &old_fatal_[i]);
+        struct sigaction si {};
         sigemptyset(&si.sa_mask);
         si.sa_handler = interrupt_signal;
         sigaction(SIGINT, &si, &old_int_);
@@ -258,7 +264,8 @@ private:
         g_restore.armed = 0;
         endwin();
         if (g_restore.have_modes) tcsetattr(STDIN_FILENO, TCSANOW, &g_restore.modes);
-        for (size_t i = 0; i < kFatalSignals.size(); ++i) sigaction(kFatalSignals[i], &old_fatal_[i], nullptr);
+        for (size_t i = 0; i < kFatalSignals.size(); ++i)
+            sigaction(kFatalSignals[i], &old_fatal_[i], nullptr);
         sigaction(SIGINT, &old_int_, nullptr);
         if (g_restore.saved_stderr >= 0) {
             dup2(g_restore.saved_stderr, STDERR_FILENO);
@@ -274,8 +281,10 @@ private:
             const char* s = tigetstr(const_cast<char*>(name));
             if (s == nullptr || s == reinterpret_cast<const char*>(-1)) continue;
             const int bound = key_defined(s);
-            if (bound > 0) ctrl_codes_[bound] = code;
-            else if (bound == 0) define_key(s, code);
+            if (bound > 0)
+                ctrl_codes_[bound] = code;
+            else if (bound == 0)
+                define_key(s, code);
         }
         for (const ExtraKey& k : kExtraKeys)
             if (key_defined(k.sequence) == 0) define_key(k.sequence, k.code);
@@ -347,33 +356,56 @@ private:
         auto ext = [](uint8_t scan, uint16_t shift = 0) { return Key{0, scan, shift}; };
         if (const auto it = ctrl_codes_.find(code); it != ctrl_codes_.end()) code = it->second;
         switch (code) {
-            case KEY_UP: return ext(scan::kUp);
-            case KEY_DOWN: return ext(scan::kDown);
-            case KEY_LEFT: return ext(scan::kLeft);
-            case KEY_RIGHT: return ext(scan::kRight);
+            case KEY_UP:
+                return ext(scan::kUp);
+            case KEY_DOWN:
+                return ext(scan::kDown);
+            case KEY_LEFT:
+                return ext(scan::kLeft);
+            case KEY_RIGHT:
+                return ext(scan::kRight);
             case KEY_HOME:
-            case KEY_A1: return ext(scan::kHome);
+            case KEY_A1:
+                return ext(scan::kHome);
             case KEY_END:
-            case KEY_C1: return ext(scan::kEnd);
+            case KEY_C1:
+                return ext(scan::kEnd);
             case KEY_PPAGE:
-            case KEY_A3: return ext(scan::kPgUp);
+            case KEY_A3:
+                return ext(scan::kPgUp);
             case KEY_NPAGE:
-            case KEY_C3: return ext(scan::kPgDn);
-            case KEY_IC: return ext(scan::kIns);
-            case KEY_DC: return ext(scan::kDel);
-            case KEY_BTAB: return ext(scan::kShiftTab, kLeftShift);
-            case KEY_BACKSPACE: return Key{8, 0, 0};
-            case KEY_ENTER: return Key{13, 0, 0};
-            case kCtrlEndKey: return ext(scan::kCtrlEnd, kCtrl);
-            case kCtrlDelKey: return ext(scan::kCtrlDel, kCtrl);
-            case kCtrlHomeKey: return ext(119, kCtrl);
-            case kCtrlLeftKey: return ext(115, kCtrl);
-            case kCtrlRightKey: return ext(116, kCtrl);
-            case kCtrlPgUpKey: return ext(132, kCtrl);
-            case kCtrlPgDnKey: return ext(118, kCtrl);
-            case kCtrlUpKey: return ext(141, kCtrl);
-            case kCtrlDownKey: return ext(145, kCtrl);
-            default: break;
+            case KEY_C3:
+                return ext(scan::kPgDn);
+            case KEY_IC:
+                return ext(scan::kIns);
+            case KEY_DC:
+                return ext(scan::kDel);
+            case KEY_BTAB:
+                return ext(scan::kShiftTab, kLeftShift);
+            case KEY_BACKSPACE:
+                return Key{8, 0, 0};
+            case KEY_ENTER:
+                return Key{13, 0, 0};
+            case kCtrlEndKey:
+                return ext(scan::kCtrlEnd, kCtrl);
+            case kCtrlDelKey:
+                return ext(scan::kCtrlDel, kCtrl);
+            case kCtrlHomeKey:
+                return ext(119, kCtrl);
+            case kCtrlLeftKey:
+                return ext(115, kCtrl);
+            case kCtrlRightKey:
+                return ext(116, kCtrl);
+            case kCtrlPgUpKey:
+                return ext(132, kCtrl);
+            case kCtrlPgDnKey:
+                return ext(118, kCtrl);
+            case kCtrlUpKey:
+                return ext(141, kCtrl);
+            case kCtrlDownKey:
+                return ext(145, kCtrl);
+            default:
+                break;
         }
         // F1-F10; terminals send Shift+F1-F10 as F13-F22 and Ctrl+F1-F10 as F25-F34.
         for (int n = 0; n < 10; ++n) {
@@ -414,14 +446,15 @@ private:
                 const TerminalColours::Look look = colours_.look(fg, cell.bg);
                 const wchar_t text[2] = {static_cast<wchar_t>(ch == 0 ? U' ' : ch), 0};
                 cchar_t cc;
-                const attr_t attributes = (look.bold ? A_BOLD : A_NORMAL) | (look.reverse ? A_REVERSE : A_NORMAL);
+                const attr_t attributes =
+                    (look.bold ? A_BOLD : A_NORMAL) | (look.reverse ? A_REVERSE : A_NORMAL);
                 setcchar(&cc, text, attributes, static_cast<short>(look.pair), nullptr);
                 mvadd_wch(row - 1, x, &cc);
             }
         }
         const Cursor& c = pc.cursor();
-        const bool show = pc.mode() == ScreenMode::kText && c.visible && c.start >= 0 && c.start <= 7 &&
-                          c.stop >= c.start;
+        const bool show = pc.mode() == ScreenMode::kText && c.visible && c.start >= 0 &&
+                          c.start <= 7 && c.stop >= c.start;
         const int mode = show ? (c.start <= 2 ? 2 : 1) : 0;
         if (mode != cursor_mode_) {
             curs_set(mode);
@@ -446,7 +479,7 @@ private:
     bool too_small_shown_ = false;
     bool hung_up_ = false;
     std::array<struct sigaction, kFatalSignals.size()> old_fatal_{};
-    struct sigaction old_int_{};
+    struct sigaction old_int_ {};
 };
 
 }  // namespace
