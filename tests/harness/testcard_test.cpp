@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -84,17 +85,25 @@ TEST_F(Testcard, StoppedByTheHarnessAfterTheTail) {
     EXPECT_EQ(dump[21].substr(0, 25), "Last key: character 65 'A");
 }
 
+// A display nobody answers at: X display 9137 has no server here.
+constexpr const char* kStaleDisplay = ":9137";
+
 TEST_F(Testcard, WithoutADisplayOrATerminalTheHarnessRuns) {
     write("keys", "\"z\"");
-    const Outcome r = run({{"GAMEPACK_VIDEO", ""},
-                           {"DISPLAY", ""},
-                           {"WAYLAND_DISPLAY", ""},
-                           {"SDL_VIDEODRIVER", ""},
-                           {"GAMEPACK_KEYS", path("keys")},
-                           {"GAMEPACK_TAIL", "0.5"},
-                           {"GAMEPACK_SCREEN", path("dump")}});
-    EXPECT_EQ(r.status, 3) << r.err;
-    EXPECT_EQ(lines(slurp(path("dump"))).at(21).rfind("Last key: character 122 'z'", 0), 0u);
+    // No display named at all, and a stale DISPLAY (as left behind by an old session).
+    for (const char* display : {"", kStaleDisplay}) {
+        const Outcome r = run({{"GAMEPACK_VIDEO", ""},
+                               {"DISPLAY", display},
+                               {"WAYLAND_DISPLAY", ""},
+                               {"SDL_VIDEODRIVER", ""},
+                               {"GAMEPACK_KEYS", path("keys")},
+                               {"GAMEPACK_TAIL", "0.5"},
+                               {"GAMEPACK_SCREEN", path("dump")}});
+        EXPECT_EQ(r.status, 3) << display << ": " << r.err;
+        EXPECT_EQ(lines(slurp(path("dump"))).at(21).rfind("Last key: character 122 'z'", 0), 0u)
+            << display;
+        std::remove(path("dump").c_str());
+    }
 }
 
 TEST_F(Testcard, EscEndsItNormally) {
@@ -209,12 +218,14 @@ TEST_F(Testcard, BadVariablesAndScriptsStopItBeforeItStarts) {
 
     // Asked for a window where no display can be opened (SDL would otherwise open one
     // on its invisible off-screen driver and run unseen).
-    const Outcome sdl = run({{"GAMEPACK_VIDEO", "sdl"},
-                             {"DISPLAY", ""},
-                             {"WAYLAND_DISPLAY", ""},
-                             {"SDL_VIDEODRIVER", ""}});
-    EXPECT_EQ(sdl.status, 1) << sdl.err;
-    EXPECT_NE(sdl.err.find("GAMEPACK_VIDEO"), std::string::npos) << sdl.err;
+    for (const char* display : {"", kStaleDisplay}) {
+        const Outcome sdl = run({{"GAMEPACK_VIDEO", "sdl"},
+                                 {"DISPLAY", display},
+                                 {"WAYLAND_DISPLAY", ""},
+                                 {"SDL_VIDEODRIVER", ""}});
+        EXPECT_EQ(sdl.status, 1) << display << ": " << sdl.err;
+        EXPECT_NE(sdl.err.find("GAMEPACK_VIDEO"), std::string::npos) << sdl.err;
+    }
 }
 
 }  // namespace
