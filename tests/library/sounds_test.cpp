@@ -139,8 +139,12 @@ TEST(Tune, MelodiesStayInRangeAndCloseOnAWholeNoteNotAboveTheOneBefore) {
             const size_t n = tune.pitches.size();
             EXPECT_EQ(tune.lengths[n - 1], 1) << "seed " << seed << " " << melody;
             // The first note of the run rises from pitch 0, so it never closes a melody.
-            if (n >= 2) EXPECT_LE(tune.pitches[n - 1], tune.pitches[n - 2]) << melody;
-            if (notes == 1) EXPECT_GE(n, 2u) << melody;
+            if (n >= 2) {
+                EXPECT_LE(tune.pitches[n - 1], tune.pitches[n - 2]) << melody;
+            }
+            if (notes == 1) {
+                EXPECT_GE(n, 2u) << melody;
+            }
         }
     }
 }
