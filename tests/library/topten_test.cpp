@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "console/headless/screen_dump.h"
+#include "console/numfmt.h"
 #include "getfield/scorefile.h"
 #include "support/library_fixture.h"
 
@@ -118,6 +120,76 @@ TEST_F(ScoreBox, HandWrittenFileIsShownAndRewrittenByteForByte) {
     want.insert(want.begin(), cp437("\"Smith¬ J\",950,.4,\"01JAN90\""));
     want.pop_back();
     EXPECT_EQ(read(), join_lines(want));
+}
+
+// The whole box as a player sees it once the name is in: frame, title, table, the
+// current game and the closing prompt, in the frame, text and prompt colours.
+TEST_F(ScoreBox, TheDrawnBox) {
+    write(kFile);
+    auto m = machine();
+    std::string name;
+    int16_t best = 0;
+    game(*m, name, 450, best, "Smith, J\rk");
+    std::vector<std::string> dump = lines_of(screen_dump(m->t.pc));
+    ASSERT_GE(dump.size(), 52u);
+    const std::vector<std::string> box{
+        "    ╔══════════════[ ROLLGRID TOP TEN SCOREBOX ]═════════════════╗              ",
+        "    ║                                                            ║              ",
+        "    ║   Zed              Score     900  Speed 0.25  01JAN90      ║              ",
+        "    ║   Amy              Score     800  Speed 0.30  02JAN90      ║              ",
+        "    ║   Bob              Score     700  Speed 0.40  03JAN90      ║              ",
+        "    ║   Cy               Score     600  Speed 0.50  04JAN90      ║              ",
+        "    ║   Di               Score     500  Speed 0.50  05JAN90      ║              ",
+        "    ║   Ed               Score     400  Speed 0.60  06JAN90      ║              ",
+        "    ║   Flo              Score     300  Speed 1.50  07JAN90      ║              ",
+        "    ║   Gus              Score     200  Speed 2.00  08JAN90      ║              ",
+        "    ║   Hal              Score    -100  Speed -.50  09JAN90      ║              ",
+        "    ║   Ivy              Score    -150  Speed 0.00  10JAN90      ║              ",
+        "    ║     CONGRATULATIONS!                                       ║              ",
+        "    ║   Current Game     Score     450  Speed 0.40  01JAN90      ║              ",
+        "    ║                                                            ║              ",
+        "    ║               <Press any <KEY> to continue >               ║              ",
+        "    ╚════════════════════════════════════════════════════════════╝              ",
+    };
+    for (int r = 4; r <= 20; ++r) EXPECT_EQ(dump[r], box[r - 4]) << "row " << r;
+    for (int r : {1, 2, 3, 21, 25}) EXPECT_EQ(dump[r], std::string(80, ' ')) << "row " << r;
+    // Colours, two hex digits a cell: frame 14 on 1, text 11 on 1, prompt 0 on 3.
+    const auto colours = [&](int r, int column, int count) {
+        return dump[26 + r].substr(static_cast<size_t>(column - 1) * 2, count * 2);
+    };
+    EXPECT_EQ(colours(4, 5, 3), "e1e1e1");
+    EXPECT_EQ(colours(6, 5, 4), "e1e1b1b1");
+    EXPECT_EQ(colours(6, 64, 3), "b1e1e1");
+    EXPECT_EQ(colours(16, 9, 2), "e1e1");  // the congratulation over the best score
+    EXPECT_EQ(colours(19, 20, 3), "b10303");
+    EXPECT_EQ(colours(4, 67, 1), "70");  // outside the box: untouched
+}
+
+// The congratulation and its alarm: for a result above the tenth or above the run's
+// best, at full sound whatever the game's setting.
+TEST_F(ScoreBox, CongratulationAndAlarm) {
+    struct Case {
+        const char* what;
+        int16_t score, best;
+        bool congratulated;
+    } cases[] = {
+        {"above the tenth", 450, 500, true},
+        {"equal to the tenth, equal to the best", -150, -150, false},
+        {"equal to the tenth, above the best", -150, -200, true},
+    };
+    const std::vector<double> alarm{2700, 2000, 2500, 2000, 2500};
+    for (const auto& c : cases) {
+        write(kFile);
+        auto m = machine();
+        m->lib.shared.SOUNDSETTING = 0;
+        std::string name = "P";
+        int16_t best = c.best;
+        game(*m, name, c.score, best, "k");
+        EXPECT_EQ(m->at(16, 9, 20), c.congratulated ? "  CONGRATULATIONS!  "
+                                                    : format_number("Best Score:###,###  ", c.best))
+            << c.what;
+        EXPECT_EQ(m->tones(), c.congratulated ? alarm : std::vector<double>{}) << c.what;
+    }
 }
 
 TEST_F(ScoreBox, WhenAResultIsSaved) {
