@@ -24,6 +24,7 @@ TEST(TerminalInTmux, ShowsTheCharactersOfTheHarnessDump) {
          {"Up", "Home", "NPage", "IC", "DC", "F10", "C-DC", "C-a", "BSpace", "Tab"},
          "<Up> <Home> <PgDn> <Ins> <Del> <F10> <C-Del> <C-A> <BS> <Tab>"},
         {"testcard", {"é"}, "\"é\""},
+        {"testcard", {"Enter"}, "<Enter>"},  // no graphics screen here: a notice says so
         {"rollgrid", {}, "wait 2"},
         {"kravidon", {}, "wait 2"},
         {"ecorama", {}, "wait 2"},

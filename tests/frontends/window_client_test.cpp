@@ -107,7 +107,7 @@ TEST(WindowOnXvfb, ScreenshotScaledBackMatchesTheHarnessPicture) {
 
 // Keys from the X server reach the program as the harness's keys do: after each key,
 // F12 saves the picture (exactly what the harness draws), and it equals the harness's
-// PNG after the same keys. The shift-state figures are left out of the comparison:
+// PNG after the same keys. The shift-state figure is left out of the comparison:
 // the window reads the real modifiers, the harness the ones its keys carry.
 TEST(WindowOnXvfb, KeysAndF12ScreenshotsMatchTheHarness) {
     GAMEPACK_NEED_CLIENTS("xvfb-run", "xauth", "xdotool", "convert");
@@ -129,6 +129,7 @@ TEST(WindowOnXvfb, KeysAndF12ScreenshotsMatchTheHarness) {
         {"key BackSpace", "<BS>"},
         {"type é", "\"é\""},  // text input: the character, whatever the layout
         {"key Num_Lock KP_7 Num_Lock", "\"7\""},
+        {"key Return", "<Enter>"},  // the graphics page
     };
     TempDir dir;
     std::string body = "start_window testcard " + window_env(dir.path) +
@@ -156,12 +157,14 @@ TEST(WindowOnXvfb, KeysAndF12ScreenshotsMatchTheHarness) {
         ASSERT_TRUE(got.has_value()) << "F12 saved no picture";
         ASSERT_EQ(got->width, 640);
         ASSERT_EQ(got->height, 350);
-        // Row 21 from column 41 on holds the shift state and the count of keys.
-        constexpr int kShiftTop = 20 * 14, kShiftLeft = 40 * 8;
+        // Columns 54-57 of row 21 (row 23 on the graphics page) hold the shift state.
+        constexpr int kShiftLeft = 53 * 8, kShiftRight = 57 * 8;
+        const int shift_top = (i + 1 == presses.size() ? 22 : 20) * 14;
         long differ = 0;
         for (int y = 0; y < 350; ++y)
             for (int x = 0; x < 640; ++x) {
-                if (y >= kShiftTop && y < kShiftTop + 14 && x >= kShiftLeft) continue;
+                if (y >= shift_top && y < shift_top + 14 && x >= kShiftLeft && x < kShiftRight)
+                    continue;
                 for (int c = 0; c < 3; ++c) differ += want->at(x, y, c) != got->at(x, y, c);
             }
         EXPECT_EQ(differ, 0);

@@ -62,7 +62,6 @@ std::optional<Key> key_for(const SDL_Keysym& ks) {
     const bool ctrl = (ks.mod & KMOD_CTRL) != 0;
     const bool shift = (ks.mod & KMOD_SHIFT) != 0;
     const bool alt = (ks.mod & KMOD_ALT) != 0;
-    const bool num_lock = (ks.mod & KMOD_NUM) != 0;
     auto ext = [](uint8_t scan) { return Key{0, scan, 0}; };
     auto chr = [](uint8_t ch) { return Key{ch, 0, 0}; };
     // Cursor and editing keys: plain scan code, and the Ctrl one where the PC has it.
@@ -113,44 +112,6 @@ std::optional<Key> key_for(const SDL_Keysym& ks) {
         default:
             break;
     }
-    // The numeric keypad: cursor keys with Num Lock off; with it on its digits arrive
-    // as text.
-    if (!move && !num_lock) {
-        switch (ks.scancode) {
-            case SDL_SCANCODE_KP_8:
-                move = Move{scan::kUp, 141};
-                break;
-            case SDL_SCANCODE_KP_2:
-                move = Move{scan::kDown, 145};
-                break;
-            case SDL_SCANCODE_KP_4:
-                move = Move{scan::kLeft, 115};
-                break;
-            case SDL_SCANCODE_KP_6:
-                move = Move{scan::kRight, 116};
-                break;
-            case SDL_SCANCODE_KP_7:
-                move = Move{scan::kHome, 119};
-                break;
-            case SDL_SCANCODE_KP_1:
-                move = Move{scan::kEnd, scan::kCtrlEnd};
-                break;
-            case SDL_SCANCODE_KP_9:
-                move = Move{scan::kPgUp, 132};
-                break;
-            case SDL_SCANCODE_KP_3:
-                move = Move{scan::kPgDn, 118};
-                break;
-            case SDL_SCANCODE_KP_0:
-                move = Move{scan::kIns, 146};
-                break;
-            case SDL_SCANCODE_KP_PERIOD:
-                move = Move{scan::kDel, scan::kCtrlDel};
-                break;
-            default:
-                break;
-        }
-    }
     if (move) return ext(ctrl ? move->with_ctrl : move->plain);
     if (ks.scancode >= SDL_SCANCODE_F1 && ks.scancode <= SDL_SCANCODE_F10) {
         const int n = ks.scancode - SDL_SCANCODE_F1;
@@ -179,6 +140,51 @@ bool rasterises_in_software(SDL_Renderer* renderer) {
     const std::string_view n(name);
     return n.find("llvmpipe") != n.npos || n.find("softpipe") != n.npos ||
            n.find("swrast") != n.npos || n.find("Software Rasterizer") != n.npos;
+}
+
+// The cursor key of the numeric keypad's digits and point, as with Num Lock off. With
+// it on, the same keys bring text as well (see the front end's handling).
+std::optional<Key> keypad_key(const SDL_Keysym& ks) {
+    const bool ctrl = (ks.mod & KMOD_CTRL) != 0;
+    struct Move {
+        uint8_t plain, with_ctrl;
+    };
+    std::optional<Move> move;
+    switch (ks.scancode) {
+        case SDL_SCANCODE_KP_8:
+            move = Move{scan::kUp, 141};
+            break;
+        case SDL_SCANCODE_KP_2:
+            move = Move{scan::kDown, 145};
+            break;
+        case SDL_SCANCODE_KP_4:
+            move = Move{scan::kLeft, 115};
+            break;
+        case SDL_SCANCODE_KP_6:
+            move = Move{scan::kRight, 116};
+            break;
+        case SDL_SCANCODE_KP_7:
+            move = Move{scan::kHome, 119};
+            break;
+        case SDL_SCANCODE_KP_1:
+            move = Move{scan::kEnd, scan::kCtrlEnd};
+            break;
+        case SDL_SCANCODE_KP_9:
+            move = Move{scan::kPgUp, 132};
+            break;
+        case SDL_SCANCODE_KP_3:
+            move = Move{scan::kPgDn, 118};
+            break;
+        case SDL_SCANCODE_KP_0:
+            move = Move{scan::kIns, 146};
+            break;
+        case SDL_SCANCODE_KP_PERIOD:
+            move = Move{scan::kDel, scan::kCtrlDel};
+            break;
+        default:
+            return std::nullopt;
+    }
+    return Key{0, ctrl ? move->with_ctrl : move->plain, 0};
 }
 
 class SdlFrontEnd : public FrontEnd {
@@ -268,6 +274,10 @@ class SdlFrontEnd : public FrontEnd {
         SDL_Event ev;
         if (SDL_WaitEventTimeout(&ev, ms) == 1) {
             handle(pc, ev);
+            // Its text, if it brings one, is already queued.
+            while (SDL_PeepEvents(&ev, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+                handle(pc, ev);
+            flush_keypad(pc);
             after_events(pc);
         }
     }
@@ -330,9 +340,11 @@ class SdlFrontEnd : public FrontEnd {
         SDL_Event ev;
         while (SDL_PeepEvents(&ev, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
             handle(pc, ev);
+        flush_keypad(pc);
     }
 
     void handle(Machine& pc, const SDL_Event& ev) {
+        if (ev.type != SDL_TEXTINPUT && ev.type != SDL_TEXTEDITING) flush_keypad(pc);
         switch (ev.type) {
             case SDL_QUIT:
                 quit_ = true;
@@ -351,6 +363,8 @@ class SdlFrontEnd : public FrontEnd {
                 redraw_ = true;
                 break;
             case SDL_TEXTINPUT: {
+                // A keypad key that brings a digit has Num Lock on: the digit is the key.
+                pending_keypad_.reset();
                 const std::string_view text(ev.text.text);
                 for (size_t pos = 0; pos < text.size();) {
                     const int code = unicode_to_cp437(decode_utf8(text, pos));
@@ -399,10 +413,25 @@ class SdlFrontEnd : public FrontEnd {
             save_screenshot(pc);
             return;
         }
-        if (ks.scancode == SDL_SCANCODE_INSERT ||
-            (ks.scancode == SDL_SCANCODE_KP_0 && !(ks.mod & KMOD_NUM)))
-            insert_on_ = !insert_on_;
-        if (const auto key = key_for(ks)) pc.keyboard().push(*key);
+        // The keypad's digits: a cursor key unless text follows (Num Lock on). The
+        // lock's state is not trusted for this: not every display reports it.
+        if (const auto key = keypad_key(ks)) {
+            pending_keypad_ = key;
+            return;
+        }
+        if (const auto key = key_for(ks)) push_key(pc, *key);
+    }
+
+    void push_key(Machine& pc, const Key& key) {
+        if (key.ch == 0 && key.scan == scan::kIns) insert_on_ = !insert_on_;
+        pc.keyboard().push(key);
+    }
+
+    void flush_keypad(Machine& pc) {
+        if (!pending_keypad_) return;
+        const Key key = *pending_keypad_;
+        pending_keypad_.reset();
+        push_key(pc, key);
     }
 
     // Window pixels (in points) to the driver's position, within the range the program set.
@@ -609,6 +638,7 @@ class SdlFrontEnd : public FrontEnd {
     bool cursor_drawn_ = false;
     bool quit_ = false;
     bool insert_on_ = false;
+    std::optional<Key> pending_keypad_;  // a keypad key waiting to see whether text follows
     bool pointer_shown_ = false;
     int reported_x_ = 0, reported_y_ = 0;
 };
