@@ -1,0 +1,55 @@
+// The games as built: started from a folder that holds no data file, each finds the
+// copy the build made, whether it is started by its path or found through PATH.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST(DataFilePlace, EveryGameStartedFromAnyFolderFindsItsDataFile) {
+    const fs::path bin = GAMEPACK_BIN_DIR;
+    const fs::path dir = fs::path(::testing::TempDir()) / "data_file_place";
+    fs::remove_all(dir);
+    fs::create_directories(dir / "empty");
+    int games = 0;
+    for (const char* game : {"rollgrid", "turngate", "kravidon", "ecorama"}) {
+        if (!fs::exists(bin / game)) continue;
+        ++games;
+        for (const bool through_path : {false, true}) {
+            SCOPED_TRACE(std::string(game) + (through_path ? " through PATH" : " by its path"));
+            const std::string program =
+                through_path ? "env PATH='" + bin.string() + ":/usr/bin:/bin' " + game
+                             : "'" + (bin / game).string() + "'";
+            // No keys: the game waits at its title until the harness stops it (3); a
+            // missing data file would end it on its failure path (2) at once.
+            const std::string command =
+                "cd '" + (dir / "empty").string() +
+                "' && timeout 60 env -u GAMEPACK_DATA_DIR -u GAMEPACK_KEYS -u GAMEPACK_DISPLAY "
+                "GAMEPACK_VIDEO=headless GAMEPACK_TAIL=2 XDG_DATA_HOME='" +
+                (dir / "xdg").string() + "' " + program + " </dev/null >/dev/null 2>'" +
+                (dir / "stderr").string() + "'";
+            const int raw = std::system(command.c_str());
+            ASSERT_TRUE(WIFEXITED(raw));
+            EXPECT_EQ(WEXITSTATUS(raw), 3) << slurp(dir / "stderr");
+            EXPECT_TRUE(fs::is_empty(dir / "empty")) << "nothing written in the current folder";
+        }
+    }
+    if (games == 0) GTEST_SKIP() << "no game is built";
+    fs::remove_all(dir);
+}
+
+}  // namespace
