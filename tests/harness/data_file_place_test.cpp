@@ -2,6 +2,7 @@
 // copy the build made, whether it is started by its path or found through PATH.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -22,7 +23,8 @@ std::string slurp(const fs::path& p) {
 
 TEST(DataFilePlace, EveryGameStartedFromAnyFolderFindsItsDataFile) {
     const fs::path bin = GAMEPACK_BIN_DIR;
-    const fs::path dir = fs::path(::testing::TempDir()) / "data_file_place";
+    const fs::path dir =
+        fs::path(::testing::TempDir()) / ("data_file_place_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir / "empty");
     int games = 0;
