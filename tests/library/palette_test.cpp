@@ -76,9 +76,7 @@ class PaletteFiles : public ::testing::Test {
   protected:
     void SetUp() override {
         old_ = fs::current_path();
-        dir_ = fs::temp_directory_path() /
-               ("palette_" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dir_ = testing::test_folder("palette");
         fs::remove_all(dir_);
         fs::create_directories(dir_ / "SUB");
         fs::current_path(dir_);

@@ -44,9 +44,7 @@ std::string join_lines(const std::vector<std::string>& lines) {
 class ScoreBox : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("topten_" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dir_ = testing::test_folder("topten");
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         std::ofstream(dir_ / "ROLLGRID.DAT") << "data\r\n";

@@ -1,6 +1,10 @@
 #pragma once
 // A library on a test machine, and small readers of what it put on the screen and
 // into the voice's timeline.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -9,6 +13,15 @@
 #include "support/test_machine.h"
 
 namespace gamepack::testing {
+
+// A folder of its own for the running test, under the system's temporary folder: the
+// test's name and the process id keep test programs that run at the same time (two
+// builds, several developers) out of each other's files.
+inline std::filesystem::path test_folder(const std::string& prefix) {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    return std::filesystem::temp_directory_path() /
+           (prefix + "_" + info->name() + "_" + std::to_string(::getpid()));
+}
 
 struct LibraryOnMachine {
     explicit LibraryOnMachine(LibraryVariant variant = LibraryVariant::kRollgrid,
