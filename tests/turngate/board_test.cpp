@@ -13,6 +13,21 @@ namespace {
 
 constexpr int kW = GraphicsScreen::kWidth;
 
+#if defined(__SANITIZE_ADDRESS__)
+#define TURNGATE_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TURNGATE_SANITIZED 1
+#endif
+#endif
+
+// Thousands of games where it is quick; a few hundred under the sanitizers.
+#ifdef TURNGATE_SANITIZED
+constexpr int kSeeds = 300;
+#else
+constexpr int kSeeds = 2000;
+#endif
+
 // The pixels on the far side of the frame and of the separator (outside the board and
 // inside the side panel), and the walls' channels, on the bare board drawn in colour 3
 // with every plug set.
@@ -55,7 +70,7 @@ TEST(TurngateBoardInvariant, FillsStayOnTheBoardOverManySeededGames) {
     const Board board = shipped_board();
     const Regions regions = regions_of(board);
     int fills = 0, unlocks = 0, restores = 0;
-    for (int seed = 0; seed < 1500; ++seed) {
+    for (int seed = 0; seed < kSeeds; ++seed) {
         Game g(board);
         g.t.pc.random().seed(seed);
         GraphicsScreen& screen = g.t.pc.graphics();
@@ -105,9 +120,10 @@ TEST(TurngateBoardInvariant, FillsStayOnTheBoardOverManySeededGames) {
         g.game.write_at(25, 20, " < Your score is too low for Winner's Circle! > ");
         g.game.restore_row_25();
     }
-    EXPECT_GT(unlocks, 1500);
-    EXPECT_GT(restores, 1500);
-    EXPECT_GT(fills, 3000);
+    // Every game opened locks and restored row 25.
+    EXPECT_GT(unlocks, kSeeds);
+    EXPECT_GT(restores, kSeeds);
+    EXPECT_GT(fills, 2 * kSeeds);
 }
 
 TEST(TurngateBoardInvariant, EveryFloorCellReachesEveryOtherWithAllKeysAndNoTurnstiles) {

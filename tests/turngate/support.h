@@ -91,23 +91,24 @@ struct Game {
 // screen as it is.
 inline std::vector<int> fill_region(const GraphicsScreen& g, int x, int y, int border) {
     constexpr int kW = GraphicsScreen::kWidth, kH = GraphicsScreen::kHeight;
+    // Pixels seen in this call carry its stamp, so nothing is cleared between calls.
+    static std::vector<uint32_t> seen(kW * kH, 0);
+    static uint32_t stamp = 0;
+    ++stamp;
     const std::vector<uint8_t>& px = g.pixels();
-    std::vector<uint8_t> in(kW * kH, 0);
     std::vector<int> region;
     if (x < 0 || y < 0 || x >= kW || y >= kH || px[y * kW + x] == border) return region;
-    std::vector<int> stack{y * kW + x};
-    in[y * kW + x] = 1;
-    while (!stack.empty()) {
-        const int at = stack.back();
-        stack.pop_back();
-        region.push_back(at);
+    seen[y * kW + x] = stamp;
+    region.push_back(y * kW + x);
+    for (size_t i = 0; i < region.size(); ++i) {
+        const int at = region[i];
         const int ax = at % kW;
-        const int next[4] = {ax + 1 < kW ? at + 1 : -1, ax > 0 ? at - 1 : -1, at + kW < kW * kH ? at + kW : -1,
-                             at - kW};
+        const int next[4] = {ax + 1 < kW ? at + 1 : -1, ax > 0 ? at - 1 : -1,
+                             at + kW < kW * kH ? at + kW : -1, at - kW};
         for (const int n : next) {
-            if (n < 0 || in[n] || px[n] == border) continue;
-            in[n] = 1;
-            stack.push_back(n);
+            if (n < 0 || seen[n] == stamp || px[n] == border) continue;
+            seen[n] = stamp;
+            region.push_back(n);
         }
     }
     return region;
