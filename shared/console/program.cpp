@@ -16,6 +16,23 @@
 #include "console/sdl/sdl_front_end.h"
 #include "console/terminal/terminal_front_end.h"
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GAMEPACK_LEAK_CHECKED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define GAMEPACK_LEAK_CHECKED 1
+#endif
+
+#ifdef GAMEPACK_LEAK_CHECKED
+// In the sanitizer build: the system's D-Bus library, which SDL starts when it looks for
+// a display, keeps a buffer to the end of the process. Not a leak of ours.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
+#endif
+
 namespace gamepack {
 
 namespace {
