@@ -63,7 +63,8 @@ void Library::PACE(int16_t& width, Fixed& interval, int16_t& flag) {
         else
             pc.locate(25, 70, 0);
         pc.print(format_number("[##.###]", interval.to_double()));
-        pc.locate(saved.row, saved.column, saved.visible ? 1 : 0);
+        // Back to its place; the display of the interval leaves the cursor hidden.
+        pc.locate(saved.row, saved.column);
     }
     flag = 0;
     int64_t early = 0;

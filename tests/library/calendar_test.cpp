@@ -47,7 +47,8 @@ TEST(Pace, ShowsTheIntervalAndHoldsEachTick) {
     EXPECT_EQ(flag, 0);
     EXPECT_EQ(m.seconds(), 0);
     EXPECT_EQ(m.t.pc.cursor().row, 5);
-    EXPECT_TRUE(m.t.pc.cursor().visible);
+    EXPECT_EQ(m.t.pc.cursor().column, 5);
+    EXPECT_FALSE(m.t.pc.cursor().visible);  // hidden for the display, and left so
 
     m.lib.PACE(width, interval, flag);
     EXPECT_NEAR(m.seconds(), 0.3, 1e-6);
