@@ -173,6 +173,23 @@ TEST_F(ProgramEntry, MouseDriverIsPresentOnlyWithAMouseEvent) {
     EXPECT_EQ(cx, 100);
     EXPECT_EQ(dx, 200);
     EXPECT_EQ(bx, 3);
+
+    // Moves beyond the range the program gave the driver stop at its edges.
+    script("wait 1 mouse 5 300 1 mouse 630 2 0");
+    std::vector<std::pair<int, int>> seen;
+    run([&](Machine& pc) {
+        int16_t f = 7, b = 0, lo = 8, hi = 600;
+        pc.mouse_call(f, b, lo, hi);
+        f = 8, lo = 14, hi = 280;
+        pc.mouse_call(f, b, lo, hi);
+        for (double at_s : {1.05, 1.15}) {
+            pc.wait_until_us(static_cast<int64_t>(at_s * 1e6));
+            int16_t g = 3, x = 0, y = 0;
+            pc.mouse_call(g, b, x, y);
+            seen.emplace_back(x, y);
+        }
+    });
+    EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{8, 280}, {600, 14}}));
 }
 
 TEST_F(ProgramEntry, SnapDumpsTheScreenAtItsMoment) {

@@ -39,9 +39,10 @@ void HeadlessFrontEnd::pump(Machine& pc) {
                 pc.keyboard().push(e.key);  // a full buffer drops it, as a PC's did
                 break;
             case ScriptEvent::Kind::kMouse: {
+                // The driver keeps the pointer inside the range the program set.
                 MouseDriver& m = pc.mouse();
-                m.x = e.x;
-                m.y = e.y;
+                m.x = std::clamp(e.x, m.min_x, std::max(m.min_x, m.max_x));
+                m.y = std::clamp(e.y, m.min_y, std::max(m.min_y, m.max_y));
                 m.button_bits = e.buttons;
                 if (m.shown) pc.touch();
                 break;
