@@ -19,7 +19,9 @@ int draw_between(Random& random, double scale, int low, int high) {
     return value;
 }
 
-std::string glyph_text(unsigned char code) { return std::string(1, static_cast<char>(code)); }
+std::string glyph_text(unsigned char code) {
+    return std::string(1, static_cast<char>(code));
+}
 
 }  // namespace
 

@@ -43,8 +43,8 @@ std::string read_item(std::string_view line) {
     size_t start = 0;
     while (start < line.size() && line[start] == ' ') ++start;
     const size_t comma = line.find(',', start);
-    return std::string(line.substr(start, comma == std::string_view::npos ? std::string_view::npos
-                                                                          : comma - start));
+    return std::string(line.substr(
+        start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
 }
 
 bool board_has_room(const Board& board) {
@@ -64,7 +64,8 @@ TurngateData read_turngate_data(const std::vector<std::string>& lines) {
     for (int i = 1; i <= kTitleLines && i <= static_cast<int>(lines.size()); ++i) {
         data.title.push_back(lines[i - 1]);
     }
-    if (static_cast<int>(lines.size()) < kMarkerLine || read_item(lines[kMarkerLine - 1]) != kMarker) {
+    if (static_cast<int>(lines.size()) < kMarkerLine ||
+        read_item(lines[kMarkerLine - 1]) != kMarker) {
         data.status = DataStatus::kBadMarker;
         return data;
     }

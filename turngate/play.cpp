@@ -62,16 +62,35 @@ bool Turngate::apply_key(int16_t code) {
         case 'S':
         case 's':
             return spin();
-        case 32: direction_ = 0; break;
-        case 327: direction_ = 1; break;
-        case 328: direction_ = 2; break;
-        case 332: direction_ = 3; break;
-        case 336: direction_ = 4; break;
-        case 335: direction_ = 5; break;
-        case 334: direction_ = 6; break;
-        case 330: direction_ = 7; break;
-        case 326: direction_ = 8; break;
-        default: break;
+        case 32:
+            direction_ = 0;
+            break;
+        case 327:
+            direction_ = 1;
+            break;
+        case 328:
+            direction_ = 2;
+            break;
+        case 332:
+            direction_ = 3;
+            break;
+        case 336:
+            direction_ = 4;
+            break;
+        case 335:
+            direction_ = 5;
+            break;
+        case 334:
+            direction_ = 6;
+            break;
+        case 330:
+            direction_ = 7;
+            break;
+        case 326:
+            direction_ = 8;
+            break;
+        default:
+            break;
     }
     return false;
 }
@@ -80,10 +99,18 @@ int Turngate::wall_sample(int direction) const {
     const int x = 8 * figure_column_ - 5, y = 14 * figure_row_ - 7;
     int colour = 0;
     switch (direction) {
-        case 1: colour = pc.graphics().point(x, y - 14); break;
-        case 3: colour = pc.graphics().point(x + 7, y); break;
-        case 5: colour = pc.graphics().point(x, y + 12); break;
-        case 7: colour = pc.graphics().point(x - 5, y); break;
+        case 1:
+            colour = pc.graphics().point(x, y - 14);
+            break;
+        case 3:
+            colour = pc.graphics().point(x + 7, y);
+            break;
+        case 5:
+            colour = pc.graphics().point(x, y + 12);
+            break;
+        case 7:
+            colour = pc.graphics().point(x - 5, y);
+            break;
         default: {
             // A diagonal move samples the wall cell it moves into at (3, 7), a pixel
             // that both wall glyphs light.

@@ -21,7 +21,9 @@ int draw_between(Random& random, double scale, int low, int high) {
 }
 
 // A number in a music string: decimal digits, no sign.
-std::string digits(int n) { return std::to_string(std::abs(n)); }
+std::string digits(int n) {
+    return std::to_string(std::abs(n));
+}
 
 }  // namespace
 
@@ -38,18 +40,19 @@ void Turngate::rising_steps(int times) {
 void Turngate::gem_chime(int row, int column) {
     if (sound_ <= 0) return;
     const double f = 10.0 * (row + column);
-    for (const Tone t : {Tone{f + 1700, 0.05}, Tone{f + 1435, 2}, Tone{32767, 2}, Tone{f + 1440, 1.25},
-                         Tone{32767, 1.5}, Tone{f + 1450, 0.7}, Tone{32767, 0.5}, Tone{f + 1575, 0.3},
-                         Tone{32767, 0.3}, Tone{f + 1800, 0.1}}) {
+    for (const Tone t :
+         {Tone{f + 1700, 0.05}, Tone{f + 1435, 2}, Tone{32767, 2}, Tone{f + 1440, 1.25},
+          Tone{32767, 1.5}, Tone{f + 1450, 0.7}, Tone{32767, 0.5}, Tone{f + 1575, 0.3},
+          Tone{32767, 0.3}, Tone{f + 1800, 0.1}}) {
         tones.sound(t.freq_hz, t.ticks);
     }
 }
 
 void Turngate::key_tune() {
     if (sound_ <= 0) return;
-    for (const Tone t : {Tone{500, 0.2}, Tone{1535, 2}, Tone{400, 0.2}, Tone{1340, 1.25}, Tone{600, 0.2},
-                         Tone{1450, 1.7}, Tone{700, 0.2}, Tone{1675, 1.3}, Tone{800, 0.2},
-                         Tone{1900, 1.1}, Tone{700, 0.2}, Tone{1725, 1.3}}) {
+    for (const Tone t : {Tone{500, 0.2}, Tone{1535, 2}, Tone{400, 0.2}, Tone{1340, 1.25},
+                         Tone{600, 0.2}, Tone{1450, 1.7}, Tone{700, 0.2}, Tone{1675, 1.3},
+                         Tone{800, 0.2}, Tone{1900, 1.1}, Tone{700, 0.2}, Tone{1725, 1.3}}) {
         tones.sound(t.freq_hz, t.ticks);
     }
 }

@@ -147,8 +147,12 @@ void Turngate::colour_cycle() {
         pace_wait(Fixed::from_raw(2000));
         pc.color(8, 0);
         // Second half.
-        colour = s == 2 || s == 3 ? 56 : s == 5 || s == 6 ? 49 : s == 7 || s == 8 ? 21
-                 : s == 9 || s == 10 ? 7 : s == 11 ? 63 : -1;
+        colour = s == 2 || s == 3    ? 56
+                 : s == 5 || s == 6  ? 49
+                 : s == 7 || s == 8  ? 21
+                 : s == 9 || s == 10 ? 7
+                 : s == 11           ? 63
+                                     : -1;
         if (colour >= 0) pc.set_palette(8, colour);
         pace_wait(Fixed::from_raw(2000));
         pc.color(8, 0);

@@ -20,7 +20,7 @@
 namespace gamepack {
 
 class Turngate : public Library {
-public:
+  public:
     explicit Turngate(Machine& pc);
 
     // Start-up to the end of the program; leaves with ProgramExit.
@@ -128,7 +128,7 @@ public:
     void restore_row_25();
     bool row_25_disturbed() const;
 
-private:
+  private:
     [[noreturn]] void data_failure();
     void show_title();
     void colour_cycle();

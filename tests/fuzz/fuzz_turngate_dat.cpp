@@ -30,10 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     game.make_figure();
     game.board_text_ = file.board;
     double at_s = 8;
-    for (const Key k : {Key{0, scan::kUp, 0}, Key{0, scan::kPgUp, 0}, Key{0, scan::kRight, 0},
-                        Key{'s', 0, 0}, Key{0, scan::kPgDn, 0}, Key{0, scan::kDown, 0},
-                        Key{9, 0, 0}, Key{0, scan::kEnd, 0}, Key{0, scan::kLeft, 0},
-                        Key{'S', 0, 0}, Key{0, scan::kHome, 0}, Key{0, scan::kUp, 0}}) {
+    for (const Key k :
+         {Key{0, scan::kUp, 0}, Key{0, scan::kPgUp, 0}, Key{0, scan::kRight, 0}, Key{'s', 0, 0},
+          Key{0, scan::kPgDn, 0}, Key{0, scan::kDown, 0}, Key{9, 0, 0}, Key{0, scan::kEnd, 0},
+          Key{0, scan::kLeft, 0}, Key{'S', 0, 0}, Key{0, scan::kHome, 0}, Key{0, scan::kUp, 0}}) {
         t.key(k, at_s);
         at_s += 0.4;
     }

@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!std::isfinite(*score)) __builtin_trap();
     // The game writes whole scores; those read back exactly.
     const double whole = std::trunc(std::fmod(*score, 1e6));
-    const auto again = turngate::read_top_score(turngate::top_score_line(whole, "03-05-1990", "10:00:00"));
+    const auto again =
+        turngate::read_top_score(turngate::top_score_line(whole, "03-05-1990", "10:00:00"));
     if (!again || *again != whole) __builtin_trap();
     return 0;
 }

@@ -96,7 +96,8 @@ TEST(TurngateBoardInvariant, FillsStayOnTheBoardOverManySeededGames) {
         for (int r = kTopRow; r <= kBottomRow; ++r) {
             for (int c = kLeftColumn; c <= kRightColumn; ++c) {
                 if (g.game.board_at(r, c) == kFloor && !covered_by_turnstile(r, c)) {
-                    ASSERT_EQ(g.cell_pixel(r, c, 4, 7), 10) << "seed " << seed << " cell " << r << "," << c;
+                    ASSERT_EQ(g.cell_pixel(r, c, 4, 7), 10)
+                        << "seed " << seed << " cell " << r << "," << c;
                 }
             }
         }
@@ -147,7 +148,8 @@ TEST(TurngateBoardInvariant, EveryFloorCellReachesEveryOtherWithAllKeysAndNoTurn
         queue.pop_front();
         for (int dr = -1; dr <= 1; ++dr) {
             for (int dc = -1; dc <= 1; ++dc) {
-                if (open(r + dr, c + dc) && seen.insert({r + dr, c + dc}).second) queue.emplace_back(r + dr, c + dc);
+                if (open(r + dr, c + dc) && seen.insert({r + dr, c + dc}).second)
+                    queue.emplace_back(r + dr, c + dc);
             }
         }
     }

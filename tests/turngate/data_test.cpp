@@ -104,7 +104,8 @@ TEST(TurngateTopFile, FirstItemIsTheScoreAndAnythingElseReadsAsNothing) {
         {std::string("\0\xff\x01", 3), std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(read_top_score(c.text), c.score) << c.text;
-    EXPECT_EQ(top_score_line(2725, "03-05-1990", "10:00:00"), "2725,\"03-05-1990\",\"10:00:00\"\r\n");
+    EXPECT_EQ(top_score_line(2725, "03-05-1990", "10:00:00"),
+              "2725,\"03-05-1990\",\"10:00:00\"\r\n");
     EXPECT_EQ(read_top_score(top_score_line(123456, "01-01-1990", "12:00:00")), 123456);
 }
 

@@ -34,14 +34,16 @@ struct Room : Game {
     void hold_key(int colour) { game.set_board(colour - 3, kSlotColumn, kKeyGlyph); }
     int figures_on_board() const {
         int n = 0;
-        for (const std::string& row : game.board_) n += static_cast<int>(std::count(row.begin(), row.end(), static_cast<char>(kFigure)));
+        for (const std::string& row : game.board_)
+            n += static_cast<int>(std::count(row.begin(), row.end(), static_cast<char>(kFigure)));
         return n;
     }
 };
 
 TEST(TurngateKeys, DirectionsPaceAndTheMessageCountdown) {
-    const std::vector<std::pair<int16_t, int>> directions = {
-        {32, 0}, {kUp, 1}, {kPgUp, 2}, {kRight, 3}, {kPgDn, 4}, {kDown, 5}, {kEnd, 6}, {kLeft, 7}, {kHome, 8}};
+    const std::vector<std::pair<int16_t, int>> directions = {{32, 0},     {kUp, 1},   {kPgUp, 2},
+                                                             {kRight, 3}, {kPgDn, 4}, {kDown, 5},
+                                                             {kEnd, 6},   {kLeft, 7}, {kHome, 8}};
     for (const auto& [key, direction] : directions) {
         Room r(BoardBuilder().rows, 5);
         r.game.apply_key(key);
@@ -118,7 +120,8 @@ TEST(TurngateMoves, AKeyFillsItsSlotAndTheSampleIsNeverReused) {
     corner.game.set_board(10, 20, kFloor);
     corner.place_figure(2, 2);
     corner.game.move_figure();
-    EXPECT_EQ(std::make_pair(corner.game.figure_row_, corner.game.figure_column_), std::make_pair(2, 2));
+    EXPECT_EQ(std::make_pair(corner.game.figure_row_, corner.game.figure_column_),
+              std::make_pair(2, 2));
     // The frame's walls cost a bump; its corner stops the figure without one.
     corner.game.direction_ = 7;
     corner.game.move_figure();
@@ -137,7 +140,8 @@ TEST(TurngateMoves, TheFigureNeverLeavesThePlayAreaThroughAGapInTheFrame) {
         r.game.set_board(10, 20, kFloor);
         r.place_figure(row, column);
         for (int i = 0; i < 3; ++i) r.game.move_figure();
-        EXPECT_EQ(std::make_pair(r.game.figure_row_, r.game.figure_column_), std::make_pair(row, column))
+        EXPECT_EQ(std::make_pair(r.game.figure_row_, r.game.figure_column_),
+                  std::make_pair(row, column))
             << row << "," << column << " direction " << direction;
     }
 }
@@ -147,7 +151,8 @@ TEST(TurngateMoves, BumpsSoundOnlyOnUncolouredWalls) {
     plain.game.sound_ = 2;
     plain.cell(10, 21, "║", 3);
     plain.game.move_figure();
-    for (const double f : {110.0, 125.0, 150.0, 175.0, 200.0, 300.0}) EXPECT_EQ(tones_at(plain.t.pc, f), 1) << f;
+    for (const double f : {110.0, 125.0, 150.0, 175.0, 200.0, 300.0})
+        EXPECT_EQ(tones_at(plain.t.pc, f), 1) << f;
     Room coloured;
     coloured.game.sound_ = 2;
     coloured.cell(10, 21, "║", 13);
@@ -215,7 +220,8 @@ TEST(TurngateTurn, ABlockedTurnKeepsItsPositionAndSoundsOnlyTheDoorwayAlarm) {
         EXPECT_EQ(r.game.board_, before) << c.what;
         EXPECT_EQ(tones_at(r.t.pc, 25 * 5 + 30), 0) << c.what;
         EXPECT_EQ(tones_at(r.t.pc, 2700) > 0, c.doorway) << c.what;
-        EXPECT_EQ(r.screen_text(25, 20, 29) == " < You are in the doorway! > ", c.doorway) << c.what;
+        EXPECT_EQ(r.screen_text(25, 20, 29) == " < You are in the doorway! > ", c.doorway)
+            << c.what;
         // An unlock then redraws the shape that was shown.
         r.game.lock_colour_ = 9;
         r.game.turn(5, false);
@@ -232,7 +238,8 @@ TEST(TurngateSpin, NoGemEndsTheGameOneGemPlacesOneMore) {
     one.game.gem_count_ = 1;
     const auto gems = [&] {
         int n = 0;
-        for (const std::string& row : one.game.board_) n += static_cast<int>(std::count(row.begin(), row.end(), static_cast<char>(kGem)));
+        for (const std::string& row : one.game.board_)
+            n += static_cast<int>(std::count(row.begin(), row.end(), static_cast<char>(kGem)));
         return n;
     };
     const int before = gems();

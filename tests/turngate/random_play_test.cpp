@@ -30,10 +30,10 @@ constexpr double kVirtual_s = 3600;
 // all.
 std::string random_key(std::mt19937& rng) {
     static const std::vector<std::string> keys = {
-        "<Up>",    "<Down>",  "<Left>", "<Right>", "<Home>", "<End>",  "<PgUp>",  "<PgDn>",
-        "<Up>",    "<Down>",  "<Left>", "<Right>", "<Up>",   "<Down>", "<Left>",  "<Right>",
-        "<Space>", "\"s\"",   "\"S\"",  "<Tab>",   "<S-Tab>", "<S-Tab>", "<Enter>", "\"y\"",
-        "\"a\"",   "\"7\"",   "<F1>",   "<Del>",
+        "<Up>",    "<Down>",  "<Left>",  "<Right>", "<Home>",  "<End>", "<PgUp>",
+        "<PgDn>",  "<Up>",    "<Down>",  "<Left>",  "<Right>", "<Up>",  "<Down>",
+        "<Left>",  "<Right>", "<Space>", "\"s\"",   "\"S\"",   "<Tab>", "<S-Tab>",
+        "<S-Tab>", "<Enter>", "\"y\"",   "\"a\"",   "\"7\"",   "<F1>",  "<Del>",
     };
     return keys[std::uniform_int_distribution<size_t>(0, keys.size() - 1)(rng)];
 }
@@ -43,9 +43,10 @@ TEST(TurngateRandomPlay, HoursOfRandomKeysEndOnlyAtTheTimeLimit) {
     std::mt19937 rng(1990);
     std::exponential_distribution<double> gap(1.0);  // about a key a second
     for (double t = 0.5; t < kVirtual_s; t += 0.02 + gap(rng)) run.at(t, random_key(rng));
-    const int status = run.run({{"GAMEPACK_MAX_SECONDS", std::to_string(static_cast<int>(kVirtual_s))},
-                                {"GAMEPACK_SOUND_LOG", "/dev/null"}},
-                               /*wall_limit_s=*/290);
+    const int status =
+        run.run({{"GAMEPACK_MAX_SECONDS", std::to_string(static_cast<int>(kVirtual_s))},
+                 {"GAMEPACK_SOUND_LOG", "/dev/null"}},
+                /*wall_limit_s=*/290);
     EXPECT_EQ(status, 3) << run.stderr_text();
     const std::string errors = run.stderr_text();
     EXPECT_EQ(errors.find("Sanitizer"), std::string::npos) << errors;

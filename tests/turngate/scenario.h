@@ -36,8 +36,12 @@ struct Dump {
     std::array<std::string, 26> rows;     // rows 1 to 25
     std::array<std::string, 26> colours;  // per cell two hex digits
     bool loaded() const { return !mode.empty(); }
-    std::string at(int row, int column, size_t length) const { return rows[row].substr(column - 1, length); }
-    int fg(int row, int column) const { return std::stoi(colours[row].substr(2 * (column - 1), 1), nullptr, 16); }
+    std::string at(int row, int column, size_t length) const {
+        return rows[row].substr(column - 1, length);
+    }
+    int fg(int row, int column) const {
+        return std::stoi(colours[row].substr(2 * (column - 1), 1), nullptr, 16);
+    }
 };
 
 inline Dump read_dump(const fs::path& path) {
@@ -56,7 +60,7 @@ struct Stretch {
 };
 
 class GameRun {
-public:
+  public:
     explicit GameRun(const std::string& name) {
         dir_ = fs::temp_directory_path() / ("turngate_" + name + "_" + std::to_string(::getpid()));
         fs::remove_all(dir_);
@@ -73,10 +77,14 @@ public:
         for (const auto& l : cp437_lines) bytes += l + "\r\n";
         write(dir_ / "TURNGATE.DAT", bytes);
     }
-    void write_file(const std::string& name, const std::string& bytes) { write(dir_ / name, bytes); }
+    void write_file(const std::string& name, const std::string& bytes) {
+        write(dir_ / name, bytes);
+    }
 
     void at(double at_s, const std::string& token) { events_.emplace_back(at_s, token); }
-    void snap(double at_s, const std::string& name) { at(at_s, "snap " + (dir_ / (name + ".dump")).string()); }
+    void snap(double at_s, const std::string& name) {
+        at(at_s, "snap " + (dir_ / (name + ".dump")).string());
+    }
 
     // Runs the program; returns its exit status (124 when it ran out of wall time).
     int run(const std::map<std::string, std::string>& extra_env = {}, int wall_limit_s = 120) {
@@ -125,7 +133,7 @@ public:
         return n;
     }
 
-private:
+  private:
     static void write(const fs::path& path, const std::string& bytes) {
         std::ofstream out(path, std::ios::binary);
         out << bytes;

@@ -1,10 +1,11 @@
 // Turngate under the harness: the failure paths and their exit status, the markers
 // of the data file, Esc at the sound question, and bumps on a small board of the
 // test's own in the current directory.
+#include "scenario.h"
+
 #include <gtest/gtest.h>
 
 #include "console/files.h"
-#include "scenario.h"
 
 namespace gamepack::turngate_scenario {
 namespace {
@@ -60,7 +61,8 @@ TEST(TurngateScenario, DataFileMarkers) {
             EXPECT_EQ(run.tones_at(2700), 1) << c.what;
         } else {
             EXPECT_EQ(status, 3) << c.what;
-            EXPECT_EQ(run.dump("question").at(23, 40, 29), "Do you want full sound (Y/n)?") << c.what;
+            EXPECT_EQ(run.dump("question").at(23, 40, 29), "Do you want full sound (Y/n)?")
+                << c.what;
         }
         // The title's melody sounds only once the first marker has passed.
         EXPECT_EQ(run.sound().size() > 20, c.title_shown) << c.what;

@@ -16,7 +16,8 @@ namespace fs = std::filesystem;
 // A game whose score files go to a folder of its own.
 struct Ending {
     explicit Ending(const std::string& name)
-        : dir(fs::temp_directory_path() / ("turngate_score_" + name + "_" + std::to_string(::getpid()))),
+        : dir(fs::temp_directory_path() /
+              ("turngate_score_" + name + "_" + std::to_string(::getpid()))),
           t(DisplayCaps{}, 10LL * 3600 * 1'000'000, CivilDate{1990, 3, 5}, places(dir)),
           game(t.pc) {
         t.pc.set_screen(ScreenMode::kGraphics);
@@ -45,7 +46,8 @@ struct Ending {
     }
     std::string text(int row, int column, size_t length) const {
         std::string s;
-        for (size_t i = 0; i < length; ++i) s += static_cast<char>(t.pc.cell(row, column + static_cast<int>(i)).ch);
+        for (size_t i = 0; i < length; ++i)
+            s += static_cast<char>(t.pc.cell(row, column + static_cast<int>(i)).ch);
         return s;
     }
     // Nothing written there (graphics cells start as code 0) or blanks.
@@ -53,7 +55,9 @@ struct Ending {
         const std::string s = text(row, column, length);
         return s.find_first_not_of(std::string(" \0", 2)) == std::string::npos;
     }
-    std::string top_path() const { return game.pc.files().score_file("TURNGATE.TOP", "TURNGATE.DAT", false); }
+    std::string top_path() const {
+        return game.pc.files().score_file("TURNGATE.TOP", "TURNGATE.DAT", false);
+    }
     fs::path dir;
     testing::TestMachine t;
     Turngate game;
@@ -64,8 +68,12 @@ TEST(TurngateScore, CountersAndBonuses) {
         double steps, gems, keys, score;
     };
     const std::vector<Case> cases = {
-        {0, 5, 0, 725},      {10, 5, 1, 765},          {0, 5, 6, 725 + 300 + 600},
-        {0, 28, 0, 1700},    {0, 51, 0, 600 + 1275 + 1200}, {0, 101, 0, 600 + 2525 + 2200},
+        {0, 5, 0, 725},
+        {10, 5, 1, 765},
+        {0, 5, 6, 725 + 300 + 600},
+        {0, 28, 0, 1700},
+        {0, 51, 0, 600 + 1275 + 1200},
+        {0, 101, 0, 600 + 2525 + 2200},
         {-300, 27, 0, 1575},
     };
     for (const Case& c : cases) {
@@ -81,8 +89,8 @@ TEST(TurngateScore, CountersAndBonuses) {
 TEST(TurngateScore, PanelShowsScoreGemsAndRunBestWideningPastNineThousand) {
     Ending e("panel");
     e.game.status_display();
-    EXPECT_EQ(e.game.run_best_, 725);       // the first display takes the score
-    EXPECT_TRUE(e.blank(24, 73, 5));  // and shows it from the next one on
+    EXPECT_EQ(e.game.run_best_, 725);  // the first display takes the score
+    EXPECT_TRUE(e.blank(24, 73, 5));   // and shows it from the next one on
     e.game.status_display();
     EXPECT_EQ(e.text(4, 73, 5), "  725");
     EXPECT_EQ(e.text(16, 73, 3), "  5");
@@ -120,7 +128,8 @@ TEST(TurngateEnd, RanksExtraGemsAndTheTopScore) {
         if (c.rank_colour) {
             EXPECT_EQ(e.text(10, 17, 44), c.rank) << c.score;
             EXPECT_EQ(e.t.pc.cell(10, 17).fg, c.rank_colour) << c.score;
-            EXPECT_EQ(e.text(11, 17, 45), "  You'll have extra Gems to start next game. ") << c.score;
+            EXPECT_EQ(e.text(11, 17, 45), "  You'll have extra Gems to start next game. ")
+                << c.score;
         } else {
             EXPECT_TRUE(e.blank(10, 17, 44)) << c.score;
         }
@@ -131,8 +140,9 @@ TEST(TurngateEnd, RanksExtraGemsAndTheTopScore) {
         EXPECT_EQ(e.text(19, 63, 10), " TOP SCORE");
         EXPECT_EQ(e.text(20, 63, 8), "       0");
         if (c.file) {
-            EXPECT_EQ(*e.t.pc.files().read_text(e.top_path()),
-                      std::to_string(static_cast<int>(c.score)) + ",\"03-05-1990\",\"10:00:02\"\r\n");
+            EXPECT_EQ(
+                *e.t.pc.files().read_text(e.top_path()),
+                std::to_string(static_cast<int>(c.score)) + ",\"03-05-1990\",\"10:00:02\"\r\n");
         }
     }
 }
@@ -181,7 +191,8 @@ TEST(TurngateEnd, LinesForEscNoGemsZeroAndTheWins) {
         Ending e("gems");
         e.game.run_best_ = 5000;
         e.end_with(1000, gems);
-        EXPECT_EQ(e.text(25, 10, 39) == " SUCCESS!  YOU'VE GOT ALL OF THE GEMS! ", gems == 28) << gems;
+        EXPECT_EQ(e.text(25, 10, 39) == " SUCCESS!  YOU'VE GOT ALL OF THE GEMS! ", gems == 28)
+            << gems;
     }
     {
         Ending e("keys");
@@ -202,13 +213,15 @@ TEST(TurngateEnd, PlayAgainTakesTheLastKeyAsTheDefault) {
         bool again;
     };
     const std::vector<Case> cases = {
-        {"", "\r", true}, {"N", "\r", false}, {"N", "y", true}, {"", "n", false}, {"", "\x1b", false},
+        {"", "\r", true}, {"N", "\r", false},  {"N", "y", true},
+        {"", "n", false}, {"", "\x1b", false},
     };
     for (const Case& c : cases) {
         Ending e("again");
         e.game.key_text_ = c.last_key;
         EXPECT_EQ(e.end_with(800, 5, c.answer), c.again) << c.last_key << " " << int(c.answer[0]);
-        EXPECT_EQ(e.text(25, 55, 18), c.last_key == "N" ? " Play again (y/N)?" : " Play again (Y/n)?");
+        EXPECT_EQ(e.text(25, 55, 18),
+                  c.last_key == "N" ? " Play again (y/N)?" : " Play again (Y/n)?");
     }
 }
 
@@ -217,7 +230,8 @@ std::vector<std::pair<int, int>> notes_of(const std::string& text) {
     std::vector<std::pair<int, int>> out;
     const std::regex piece("L(\\d+)N(\\d+)");
     const std::string body = text.substr(text.find('T'));
-    for (auto it = std::sregex_iterator(body.begin(), body.end(), piece); it != std::sregex_iterator(); ++it) {
+    for (auto it = std::sregex_iterator(body.begin(), body.end(), piece);
+         it != std::sregex_iterator(); ++it) {
         out.emplace_back(std::stoi((*it)[1]), std::stoi((*it)[2]));
     }
     return out;

@@ -17,12 +17,13 @@ FilePlaces shipped_data() {
 }
 
 TEST(TurngateStart, EscAtTheSoundQuestionThenPlayStillPreparesThePlayScreen) {
-    testing::TestMachine t(DisplayCaps{}, 10LL * 3600 * 1'000'000, CivilDate{1990, 3, 5}, shipped_data());
+    testing::TestMachine t(DisplayCaps{}, 10LL * 3600 * 1'000'000, CivilDate{1990, 3, 5},
+                           shipped_data());
     Turngate game(t.pc);
-    t.key(Key{27, 0, 0}, 18);   // Esc at the sound question
-    t.type("y", 21);            // play again
-    t.key(Key{27, 0, 0}, 40);   // Esc in play
-    t.type("n", 45);            // and leave
+    t.key(Key{27, 0, 0}, 18);  // Esc at the sound question
+    t.type("y", 21);           // play again
+    t.key(Key{27, 0, 0}, 40);  // Esc in play
+    t.type("n", 45);           // and leave
     int palette_11 = -1;
     game.before_fill = [&](int x, int y, int, int) {
         if (x == 300 && y == 174) palette_11 = t.pc.palette()[11];

@@ -24,15 +24,17 @@ inline std::vector<std::string> shipped_lines() {
     return lines ? *lines : std::vector<std::string>{};
 }
 
-inline Board shipped_board() { return read_turngate_data(shipped_lines()).board; }
+inline Board shipped_board() {
+    return read_turngate_data(shipped_lines()).board;
+}
 
 // A board of one closed room: the frame, the separator at column 70 and blank floor,
 // with the turnstile cells left blank. Cells are then set with put().
 struct BoardBuilder {
     Board rows;
     BoardBuilder() {
-        const std::string inner = cp437("║") + std::string(68, ' ') + cp437("║") +
-                                  std::string(9, ' ') + cp437("║");
+        const std::string inner =
+            cp437("║") + std::string(68, ' ') + cp437("║") + std::string(9, ' ') + cp437("║");
         rows.fill(inner);
         rows[0] = cp437("╔" + repeat("═", 68) + "╦" + repeat("═", 9) + "╗");
         rows[24] = cp437("╚" + repeat("═", 68) + "╩" + repeat("═", 9) + "╝");
@@ -80,7 +82,8 @@ struct Game {
     }
     std::string screen_text(int row, int column, size_t length) const {
         std::string s;
-        for (size_t i = 0; i < length; ++i) s += static_cast<char>(t.pc.cell(row, column + static_cast<int>(i)).ch);
+        for (size_t i = 0; i < length; ++i)
+            s += static_cast<char>(t.pc.cell(row, column + static_cast<int>(i)).ch);
         return s;
     }
     testing::TestMachine t;
