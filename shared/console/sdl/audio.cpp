@@ -1,8 +1,6 @@
 #include "console/sdl/audio.h"
 
 #include <SDL.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -10,6 +8,7 @@
 #include <optional>
 #include <span>
 
+#include "console/sdl/quiet_stderr.h"
 #include "tones/synth.h"
 
 namespace gamepack {
@@ -20,28 +19,6 @@ int64_t steady_us() {
     using namespace std::chrono;
     return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
 }
-
-// Sends standard error to /dev/null while it lives.
-class StderrMuted {
-  public:
-    StderrMuted() {
-        saved_ = dup(STDERR_FILENO);
-        const int null_fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-        if (saved_ >= 0 && null_fd >= 0) dup2(null_fd, STDERR_FILENO);
-        if (null_fd >= 0) close(null_fd);
-    }
-    ~StderrMuted() {
-        if (saved_ >= 0) {
-            dup2(saved_, STDERR_FILENO);
-            close(saved_);
-        }
-    }
-    StderrMuted(const StderrMuted&) = delete;
-    StderrMuted& operator=(const StderrMuted&) = delete;
-
-  private:
-    int saved_ = -1;
-};
 
 class SdlAudio : public AudioOut {
   public:
@@ -127,7 +104,7 @@ class SdlAudio : public AudioOut {
 
 std::unique_ptr<AudioOut> AudioOut::open(const SoundTimeline& timeline, int64_t machine_now_us,
                                          bool quiet) {
-    std::optional<StderrMuted> muted;
+    std::optional<QuietStderr> muted;
     if (quiet) muted.emplace();
     auto audio = std::make_unique<SdlAudio>(timeline, machine_now_us);
     if (!audio->start()) return nullptr;

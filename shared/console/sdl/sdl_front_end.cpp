@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <optional>
@@ -21,6 +22,7 @@
 #include "console/sdl/audio.h"
 #include "console/sdl/display_fd.h"
 #include "console/sdl/png.h"
+#include "console/sdl/quiet_stderr.h"
 #include "console/sdl/view.h"
 
 namespace gamepack {
@@ -40,6 +42,19 @@ struct SdlDeleter {
 using WindowPtr = std::unique_ptr<SDL_Window, SdlDeleter<SDL_Window, SDL_DestroyWindow>>;
 using RendererPtr = std::unique_ptr<SDL_Renderer, SdlDeleter<SDL_Renderer, SDL_DestroyRenderer>>;
 using TexturePtr = std::unique_ptr<SDL_Texture, SdlDeleter<SDL_Texture, SDL_DestroyTexture>>;
+
+// Whether the video driver SDL settled on shows a window to anyone. Failing every real
+// display (a stale DISPLAY, a display server gone), SDL falls back on drivers that
+// show nothing; a driver the user names is taken as it is.
+bool shows_something() {
+    const char* named = std::getenv("SDL_VIDEODRIVER");
+    if (named && *named) return true;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr) return false;
+    for (const char* unseen : {"offscreen", "dummy", "evdev"})
+        if (std::strcmp(driver, unseen) == 0) return false;
+    return true;
+}
 
 // The video subsystem, held while the window lives.
 class VideoSubsystem {
@@ -194,6 +209,11 @@ class SdlFrontEnd : public FrontEnd {
     bool open(std::string& error) {
         if (!video_.init()) {
             error = std::string("no display can be opened (") + SDL_GetError() + ")";
+            return false;
+        }
+        if (!shows_something()) {
+            error = "no display can be opened (SDL found only its \"" +
+                    std::string(SDL_GetCurrentVideoDriver()) + "\" driver, which shows nothing)";
             return false;
         }
         SDL_Rect bounds{0, 0, 1024, 768};
@@ -657,8 +677,9 @@ bool sdl_display_reachable() {
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     const bool named = (driver && *driver) || (x11 && *x11) || (wayland && *wayland);
     if (!named) return false;
+    QuietStderr quiet;  // the drivers SDL tries in turn say why each fails
     VideoSubsystem probe;
-    return probe.init();
+    return probe.init() && shows_something();
 }
 
 }  // namespace gamepack
