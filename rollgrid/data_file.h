@@ -21,6 +21,8 @@ inline constexpr int kPlaceTop = 3, kPlaceBottom = 23, kPlaceLeft = 3, kPlaceRig
 inline constexpr char kFree = ' ';
 inline constexpr char kBall = '*';
 inline constexpr char kHole = static_cast<char>(176);  // ░
+// What lies beyond the end of a short row, and beyond the maze: wall, drawn as █.
+inline constexpr char kBeyond = static_cast<char>(219);
 
 enum class DataStatus {
     kOk,

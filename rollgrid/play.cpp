@@ -15,7 +15,6 @@ namespace {
 constexpr int kCentreRow = 13, kCentreColumn = 40;
 constexpr int kBoxTop = 12, kBoxBottom = 14, kBoxLeft = 37, kBoxRight = 43;
 constexpr char kBallGlyph = '\x02';                // ☻
-constexpr char kOutside = static_cast<char>(219);  // what lies beyond the maze: wall
 
 // Key codes of the game.
 constexpr int16_t kTab = 9, kEsc = 27, kSpace = 32, kShiftTab = 270, kHome = 326, kUp = 327,
@@ -30,6 +29,13 @@ int sign(float v) {
 }
 
 }  // namespace
+
+void Rollgrid::set_master(const std::array<std::string, kMazeRows>& rows) {
+    master_ = rows;
+    for (std::string& row : master_) {
+        if (row.size() < static_cast<size_t>(kMazeColumns)) row.resize(kMazeColumns, kBeyond);
+    }
+}
 
 Rollgrid::GameEnd Rollgrid::play_game() {
     draw_maze();
@@ -234,9 +240,9 @@ int Rollgrid::count_centre() const {
 }
 
 char Rollgrid::cell(int row, int column) const {
-    if (row < 1 || row > kMazeRows || column < 1) return kOutside;
+    if (row < 1 || row > kMazeRows || column < 1) return kBeyond;
     const std::string& text = maze_[row - 1];
-    return column <= static_cast<int>(text.size()) ? text[column - 1] : kOutside;
+    return column <= static_cast<int>(text.size()) ? text[column - 1] : kBeyond;
 }
 
 void Rollgrid::reprint_row(int row) {

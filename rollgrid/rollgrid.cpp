@@ -91,7 +91,7 @@ bool Rollgrid::start_up() {
         case DataStatus::kOk:
             break;
     }
-    master_ = data.maze;
+    set_master(data.maze);
 
     PACE(shared.SCREENWIDTH, in(Fixed(2)), no_flag);
     pc.color(15, 0);

@@ -28,8 +28,10 @@ class Rollgrid : public Library {
     };
 
     // ---- the pieces of a game, which tests drive on a small maze of their own
-    // Loads the master maze (rows 1 to 25) used by every game.
-    void set_master(const std::array<std::string, rollgrid::kMazeRows>& rows) { master_ = rows; }
+    // Loads the master maze (rows 1 to 25) used by every game. A row shorter than 80
+    // characters is filled out with wall, so that the screen shows what the maze holds
+    // and reprinting row 25 wipes the whole message line.
+    void set_master(const std::array<std::string, rollgrid::kMazeRows>& rows);
     // One game from its set-up to its end, without the score box.
     GameEnd play_game();
     // Scores a finished game and shows the score box; nothing for a game ended by Esc.

@@ -152,6 +152,30 @@ TEST(RollgridMove, BeyondShortRowsAndTheScreenEdgeIsWall) {
     EXPECT_EQ(g.where(2), std::make_pair(1, 80));
 }
 
+// Short rows are wall beyond their end, on the screen as in the maze: a game drawn
+// over an old screen shows no leftovers there, and reprinting a short row 25 wipes
+// the start bar.
+TEST(RollgridMove, ShortRowsAreDrawnAsWallToTheirEnd) {
+    auto rows = open_room();
+    rows[5] = "#    ";  // row 6
+    rows[24] = "####";  // row 25
+    Game g(rows);
+    g.t.pc.color(7, 0);
+    for (int row = 1; row <= 25; ++row) {
+        g.t.pc.locate(row, 1, 0);
+        g.t.pc.print(std::string(row == 25 ? 79 : 80, 'x'));
+    }
+    g.t.type("s", 0.5);
+    g.t.key(Key{27, 0, 0}, 1.0);
+    EXPECT_EQ(g.game.play_game().key, 27);
+    const std::string wall(1, static_cast<char>(219));
+    EXPECT_EQ(g.screen_row(6), "#    " + std::string(75, wall[0]));
+    EXPECT_EQ(g.screen_row(25), "####" + std::string(76, wall[0]));
+    EXPECT_EQ(g.game.cell(6, 6), wall[0]);
+    EXPECT_EQ(g.t.pc.cell(25, 30).fg, 0);
+    EXPECT_EQ(g.t.pc.cell(25, 30).bg, 3);
+}
+
 TEST(RollgridSink, ABallRollingIntoAHoleIsGoneAndTheHoleStays) {
     for (float sound : {2.0f, 0.0f}) {
         auto rows = open_room();
