@@ -14,7 +14,7 @@ namespace {
 
 constexpr int kCentreRow = 13, kCentreColumn = 40;
 constexpr int kBoxTop = 12, kBoxBottom = 14, kBoxLeft = 37, kBoxRight = 43;
-constexpr char kBallGlyph = '\x02';                // ☻
+constexpr char kBallGlyph = '\x02';  // ☻
 
 // Key codes of the game.
 constexpr int16_t kTab = 9, kEsc = 27, kSpace = 32, kShiftTab = 270, kHome = 326, kUp = 327,
