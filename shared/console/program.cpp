@@ -1,11 +1,8 @@
 #include "console/program.h"
 
-#include <SDL.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <exception>
 #include <memory>
 #include <vector>
@@ -51,23 +48,6 @@ bool terminals() {
     return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
 }
 
-// Whether a window would be seen. When no video driver is named, SDL tries its real
-// displays and, failing them all (a stale DISPLAY, a display server gone), settles on
-// a driver that shows nothing; that counts as no display. A driver the user names is
-// taken as it is.
-bool window_display_reachable() {
-    if (!sdl_display_reachable()) return false;
-    const char* named = std::getenv("SDL_VIDEODRIVER");
-    if (named && *named) return true;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-    const char* driver = SDL_GetCurrentVideoDriver();
-    bool seen = driver != nullptr;
-    for (const char* unseen : {"offscreen", "dummy", "evdev"})
-        if (seen && std::strcmp(driver, unseen) == 0) seen = false;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return seen;
-}
-
 // Opens the front end GAMEPACK_VIDEO names, or when it is unset the best one there
 // is: the window, else the terminal, else the harness.
 bool choose_front_end(const std::string& name, HarnessSettings& settings, Chosen& chosen,
@@ -75,7 +55,7 @@ bool choose_front_end(const std::string& name, HarnessSettings& settings, Chosen
     using Video = HarnessSettings::Video;
     const Video video = settings.video;
     const bool reachable =
-        (video == Video::kSdl || video == Video::kAuto) && window_display_reachable();
+        (video == Video::kSdl || video == Video::kAuto) && sdl_display_reachable();
     // Where no display answers SDL would still open a window on its invisible
     // off-screen driver, and the player would see nothing at all.
     if (video == Video::kSdl && !reachable) {
