@@ -2,6 +2,7 @@
 // tests' own, through a virtual PC.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <regex>
 #include <string>
 #include <vector>
@@ -311,6 +312,37 @@ TEST(RollgridSetUp, EachGameDropsTwentyFiveBallsOnFreeCellsOfTheMasterMaze) {
         EXPECT_EQ(g.screen_row(1).substr(34, 10), " ROLLGRID ");
         EXPECT_EQ(g.t.pc.cell(1, 35).fg, 9);
         EXPECT_EQ(g.screen_row(25), rows[24]) << "the start bar is gone";
+    }
+}
+
+// Each ball drops with one note of N40 to N60 in the foreground, so the balls appear
+// one by one; with the sound off they drop in silence.
+TEST(RollgridSetUp, BallsDropWithOneNoteEachOnlyWithTheSoundOn) {
+    for (const float sound : {2.0f, 0.0f}) {
+        Game g;
+        g.game.sound_ = sound;
+        g.game.tempo_ = 150;
+        // Typed ahead: the game ends as soon as the last ball is down.
+        g.t.type("s", 0.1);
+        g.t.key(Key{27, 0, 0}, 0.2);
+        g.game.play_game();
+        std::vector<Stretch> notes;
+        for (const Stretch& s : g.t.pc.sound().copy())
+            if (s.freq_hz > 0) notes.push_back(s);
+        if (sound == 0) {
+            EXPECT_TRUE(notes.empty());
+            continue;
+        }
+        ASSERT_EQ(notes.size(), 25u);
+        const double n40_hz = 440 * std::pow(2.0, -6 / 12.0),
+                     n60_hz = 440 * std::pow(2.0, 14 / 12.0);
+        for (const Stretch& s : notes) {
+            EXPECT_GE(s.freq_hz, n40_hz - 0.01);
+            EXPECT_LE(s.freq_hz, n60_hz + 0.01);
+        }
+        // A thirty-second note at tempo 150 lasts 0.05 s, its sounding part 7/8 of that.
+        EXPECT_EQ(notes.back().duration_us, 43'750);
+        EXPECT_GE(g.t.pc.now_us(), notes.back().end_us()) << "the notes play in the foreground";
     }
 }
 
