@@ -1,6 +1,7 @@
 // The program entry under the harness, in-process: exit statuses, when the harness
 // stops a program, the keyboard buffer, shift states, the mouse, snaps, the clock.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -23,7 +24,7 @@ class ProgramEntry : public ::testing::Test {
               "GAMEPACK_WAV", "GAMEPACK_TAIL", "GAMEPACK_MAX_SECONDS"})
             unsetenv(name);
         setenv("GAMEPACK_VIDEO", "headless", 1);
-        dir_ = ::testing::TempDir() + "program_entry_" +
+        dir_ = ::testing::TempDir() + "program_entry_" + std::to_string(::getpid()) + "_" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_";
     }
 

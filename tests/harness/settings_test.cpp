@@ -1,5 +1,6 @@
 // The harness variables: defaults, accepted values, and the variable a bad value names.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <map>
@@ -55,7 +56,8 @@ TEST(HarnessSettings, DefaultsAndAcceptedValues) {
 }
 
 TEST(HarnessSettings, BadValuesNameTheirVariable) {
-    const std::string script = ::testing::TempDir() + "settings_bad.keys";
+    const std::string script =
+        ::testing::TempDir() + "settings_bad_" + std::to_string(::getpid()) + ".keys";
     std::ofstream(script) << "<Enter>\n<Nope>\n";
     const struct {
         const char* name;

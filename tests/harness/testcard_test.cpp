@@ -3,6 +3,7 @@
 // bad variables and scripts refused before the program starts.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,7 +22,7 @@ struct Outcome {
 class Testcard : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ = ::testing::TempDir() + "testcard_" +
+        dir_ = ::testing::TempDir() + "testcard_" + std::to_string(::getpid()) + "_" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_";
     }
 
