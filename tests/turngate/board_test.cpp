@@ -4,8 +4,10 @@
 // every room can be reached.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <set>
 
+#include "console/keyboard.h"
 #include "support.h"
 
 namespace gamepack::turngate_test {
@@ -120,6 +122,25 @@ TEST(TurngateBoardInvariant, FillsStayOnTheBoardOverManySeededGames) {
         g.game.pc.color(12, 0);
         g.game.write_at(25, 20, " < Your score is too low for Winner's Circle! > ");
         g.game.restore_row_25();
+
+        // Every tenth game is also played with random keys, all keys held, so that
+        // locks open in play, between messages and the pace display.
+        if (seed % 10 != 0) continue;
+        for (int colour = 9; colour <= 14; ++colour)
+            g.game.set_board(colour - 3, kSlotColumn, kKeyGlyph);
+        g.game.pace_ = Fixed::from_raw(500);
+        std::mt19937 rng(static_cast<unsigned>(seed));
+        const std::array<Key, 12> keys{Key{0, scan::kUp, 0},   Key{0, scan::kDown, 0},
+                                       Key{0, scan::kLeft, 0}, Key{0, scan::kRight, 0},
+                                       Key{0, scan::kHome, 0}, Key{0, scan::kEnd, 0},
+                                       Key{0, scan::kPgUp, 0}, Key{0, scan::kPgDn, 0},
+                                       Key{'s', 0, 0},         Key{9, 0, 0},
+                                       Key{' ', 0, 0},         Key{0, scan::kShiftTab, 0}};
+        for (int step = 0; step < 400; ++step) {
+            if (step % 3 == 0) g.t.pc.keyboard().push(keys[rng() % keys.size()]);
+            g.game.step_count_ = -1000;  // the game never ends for want of points
+            if (g.game.play_step() && g.game.gem_count_ <= 0) g.game.gem_count_ = 5;
+        }
     }
     // Every game opened locks and restored row 25.
     EXPECT_GT(unlocks, kSeeds);
