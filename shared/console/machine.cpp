@@ -240,11 +240,13 @@ void Machine::mouse_call(int16_t& ax, int16_t& bx, int16_t& cx, int16_t& dx) {
             mouse_.y = std::clamp<int>(dx, mouse_.min_y, std::max(mouse_.min_y, mouse_.max_y));
             if (mouse_.shown) touch();
             break;
-        case 7:
+        case 7:  // the pointer is brought into a new range at once
             mouse_.min_x = std::min(cx, dx), mouse_.max_x = std::max(cx, dx);
+            mouse_.x = std::clamp(mouse_.x, mouse_.min_x, mouse_.max_x);
             break;
         case 8:
             mouse_.min_y = std::min(cx, dx), mouse_.max_y = std::max(cx, dx);
+            mouse_.y = std::clamp(mouse_.y, mouse_.min_y, mouse_.max_y);
             break;
         default:
             break;

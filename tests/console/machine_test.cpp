@@ -228,3 +228,25 @@ TEST(Random, IsUniformOnTheUnitIntervalAndRepeatsForASeed) {
 
 }  // namespace
 }  // namespace gamepack
+
+namespace gamepack {
+namespace {
+
+TEST(MouseDriver, ARangeSetLaterBringsThePointerIntoIt) {
+    testing::TestMachine t;
+    t.pc.mouse().installed = true;
+    t.pc.mouse().buttons = 3;
+    int16_t ax = 4, bx = 0, cx = 600, dx = 300;
+    t.pc.mouse_call(ax, bx, cx, dx);
+    ax = 7, cx = 0, dx = 319;
+    t.pc.mouse_call(ax, bx, cx, dx);
+    ax = 8, cx = 10, dx = 199;
+    t.pc.mouse_call(ax, bx, cx, dx);
+    ax = 3;
+    t.pc.mouse_call(ax, bx, cx, dx);
+    EXPECT_EQ(cx, 319);
+    EXPECT_EQ(dx, 199);
+}
+
+}  // namespace
+}  // namespace gamepack
