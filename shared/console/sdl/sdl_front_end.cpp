@@ -21,7 +21,7 @@
 #include "console/render.h"
 #include "console/sdl/audio.h"
 #include "console/sdl/display_fd.h"
-#include "console/sdl/png.h"
+#include "console/picture/png.h"
 #include "console/sdl/quiet_stderr.h"
 #include "console/sdl/view.h"
 

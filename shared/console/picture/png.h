@@ -1,5 +1,5 @@
 #pragma once
-// PNG encoding of a picture, for the window's screenshot key.
+// PNG encoding of a picture: the harness's picture at the end and the window's screenshot key.
 #include <string>
 #include <vector>
 

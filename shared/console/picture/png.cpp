@@ -1,4 +1,4 @@
-#include "console/sdl/png.h"
+#include "console/picture/png.h"
 
 #include <png.h>
 
