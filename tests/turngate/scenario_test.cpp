@@ -99,6 +99,27 @@ TEST(TurngateScenario, EscAtTheSoundQuestionEndsAGameOverTheTitleWithSoundOff) {
     EXPECT_EQ(sounding(run), sounding(quiet));
 }
 
+TEST(TurngateScenario, SpinningAwayEveryGemEndsTheGame) {
+    GameRun run("spins");
+    run.at(kQuestion_s, "\"n\"");
+    for (int i = 0; i < 6; ++i) run.at(kQuestion_s + 10 + i, "\"s\"");
+    run.snap(kQuestion_s + 13.5, "four");
+    run.snap(kQuestion_s + 18, "end");
+    run.at(kQuestion_s + 19, "\"n\"");
+    EXPECT_EQ(run.run(), 0) << run.stderr_text();
+    const Dump four = run.dump("four"), end = run.dump("end");
+    EXPECT_EQ(four.at(16, 73, 3), "  1");
+    EXPECT_EQ(four.at(4, 73, 5), "  625");
+    int gems = 0;
+    for (int r = 2; r <= 24; ++r)
+        gems +=
+            static_cast<int>(std::count(four.rows[r].begin(), four.rows[r].begin() + 69, '\x04'));
+    EXPECT_EQ(gems, 23 + 4);  // a gem blocks the turns that would cover it
+    EXPECT_EQ(end.at(25, 10, 25), " YOU'VE RUN OUT OF GEMS! ");
+    EXPECT_EQ(end.at(16, 73, 3), "  0");
+    EXPECT_EQ(end.at(25, 55, 18), " Play again (Y/n)?");
+}
+
 // A board whose only floor is row 12, columns 2-43, under a ceiling of colour-3 walls:
 // the figure lands somewhere on that row, and Up bumps into the ceiling every step.
 std::vector<std::string> corridor_lines() {
