@@ -1,0 +1,166 @@
+#pragma once
+// Runs one of the pack's programs headless in a folder of its own, with a key script
+// timed in virtual seconds, and reads back what it left there: screen dumps, the
+// sound log, other files and the exit status.
+//
+//   ProgramRun run("rollgrid", "perfect_win");
+//   run.at(6.0, "\"n\"");                 // a key-script token at 6 s
+//   run.snap(8.0, "board");               // a dump at 8 s, read back with run.dump("board")
+//   EXPECT_EQ(run.run(), 3);
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "console/cp437.h"
+
+namespace gamepack::testing {
+
+namespace fs = std::filesystem;
+
+inline std::string read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+inline void write_file(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+// A screen dump, its characters turned back into CP437.
+struct Dump {
+    std::string mode;
+    std::array<std::string, 26> rows;     // rows 1 to 25
+    std::array<std::string, 26> colours;  // per cell two hex digits
+    std::string cursor;
+
+    bool loaded() const { return !mode.empty(); }
+    // The text at (row, column), `length` characters.
+    std::string at(int row, int column, size_t length) const {
+        return rows[row].substr(column - 1, length);
+    }
+    int fg(int row, int column) const {
+        return std::stoi(colours[row].substr(2 * (column - 1), 1), nullptr, 16);
+    }
+    int bg(int row, int column) const {
+        return std::stoi(colours[row].substr(2 * (column - 1) + 1, 1), nullptr, 16);
+    }
+    bool row_has(int row, const std::string& text) const {
+        return rows[row].find(text) != std::string::npos;
+    }
+};
+
+inline Dump read_dump(const fs::path& path) {
+    Dump d;
+    std::istringstream in(read_file(path));
+    if (!std::getline(in, d.mode)) return d;
+    std::string line;
+    for (int row = 1; row <= 25 && std::getline(in, line); ++row) d.rows[row] = cp437(line);
+    std::getline(in, line);  // --
+    for (int row = 1; row <= 25 && std::getline(in, line); ++row) d.colours[row] = line;
+    std::getline(in, d.cursor);
+    return d;
+}
+
+// One line of the sound log.
+struct LoggedStretch {
+    double start_s, freq_hz, duration_s;
+};
+
+class ProgramRun {
+public:
+    // `program` is the name of a program in the build's bin folder; `name` makes the
+    // run's folder unique. The harness runs on `tail_s` seconds after the last event.
+    ProgramRun(std::string program, const std::string& name, double tail_s = 2)
+        : program_(std::move(program)), tail_s_(tail_s) {
+        dir_ = fs::temp_directory_path() / (program_ + "_" + name + "_" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "home");
+    }
+    ~ProgramRun() {
+        if (!::testing::Test::HasFailure()) fs::remove_all(dir_);
+    }
+    const fs::path& dir() const { return dir_; }
+
+    // Schedules one key-script token at `at_s` virtual seconds after the start.
+    void at(double at_s, const std::string& token) { events_.emplace_back(at_s, token); }
+    void snap(double at_s, const std::string& name) {
+        at(at_s, "snap " + (dir_ / (name + ".dump")).string());
+    }
+    void write(const std::string& name, const std::string& bytes) const { write_file(dir_ / name, bytes); }
+
+    // Runs the program at 10:00:00 on 03-05-1990 (so its random seed is fixed);
+    // returns its exit status (124 when it ran out of wall time). The final dump is
+    // "final".
+    int run(const std::map<std::string, std::string>& extra_env = {}, int wall_limit_s = 120) {
+        std::stable_sort(events_.begin(), events_.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::string script;
+        double previous = 0;
+        for (const auto& [t, token] : events_) {
+            script += "wait " + std::to_string(t - previous) + " " + token + "\n";
+            previous = t;
+        }
+        write("keys.txt", script);
+        std::map<std::string, std::string> env = {
+            {"GAMEPACK_VIDEO", "headless"},
+            {"GAMEPACK_KEYS", (dir_ / "keys.txt").string()},
+            {"GAMEPACK_CLOCK", "10:00:00"},
+            {"GAMEPACK_DATE", "03-05-1990"},
+            {"GAMEPACK_SCREEN", (dir_ / "final.dump").string()},
+            {"GAMEPACK_SOUND_LOG", (dir_ / "sound.log").string()},
+            {"GAMEPACK_TAIL", std::to_string(tail_s_)},
+            {"XDG_DATA_HOME", (dir_ / "home").string()},
+            {"HOME", (dir_ / "home").string()},
+        };
+        for (const auto& [k, v] : extra_env) env[k] = v;
+        std::string command = "cd '" + dir_.string() + "' && env";
+        for (const auto& [k, v] : env) command += " " + k + "='" + v + "'";
+        command += " timeout " + std::to_string(wall_limit_s) + " '" GAMEPACK_BIN_DIR "/" + program_ +
+                   "' > stdout.txt 2> stderr.txt";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    Dump dump(const std::string& name) const { return read_dump(dir_ / (name + ".dump")); }
+    std::string stderr_text() const { return read_file(dir_ / "stderr.txt"); }
+    // A file the program left in its folder, if it is there.
+    std::optional<std::string> file(const std::string& name) const {
+        if (!fs::exists(dir_ / name)) return std::nullopt;
+        return read_file(dir_ / name);
+    }
+    std::vector<LoggedStretch> sound() const {
+        std::vector<LoggedStretch> out;
+        std::istringstream in(read_file(dir_ / "sound.log"));
+        LoggedStretch s{};
+        while (in >> s.start_s >> s.freq_hz >> s.duration_s) out.push_back(s);
+        return out;
+    }
+    // Stretches of `freq_hz` that start at or after `from_s`.
+    int tones_at(double freq_hz, double from_s = 0) const {
+        int n = 0;
+        for (const LoggedStretch& s : sound()) n += s.freq_hz == freq_hz && s.start_s >= from_s;
+        return n;
+    }
+
+private:
+    std::string program_;
+    double tail_s_;
+    fs::path dir_;
+    std::vector<std::pair<double, std::string>> events_;
+};
+
+}  // namespace gamepack::testing
