@@ -104,6 +104,7 @@ TEST(TurngateScenario, SpinningAwayEveryGemEndsTheGame) {
     run.at(kQuestion_s, "\"n\"");
     for (int i = 0; i < 6; ++i) run.at(kQuestion_s + 10 + i, "\"s\"");
     run.snap(kQuestion_s + 13.5, "four");
+    run.snap(kQuestion_s + 14.5, "five");
     run.snap(kQuestion_s + 18, "end");
     run.at(kQuestion_s + 19, "\"n\"");
     EXPECT_EQ(run.run(), 0) << run.stderr_text();
@@ -115,6 +116,14 @@ TEST(TurngateScenario, SpinningAwayEveryGemEndsTheGame) {
         gems +=
             static_cast<int>(std::count(four.rows[r].begin(), four.rows[r].begin() + 69, '\x04'));
     EXPECT_EQ(gems, 23 + 4);  // a gem blocks the turns that would cover it
+    // The fifth spin spends the last gem and still places one.
+    const Dump five = run.dump("five");
+    EXPECT_EQ(five.at(16, 73, 3), "  0");
+    int gems_after = 0;
+    for (int r = 2; r <= 24; ++r)
+        gems_after +=
+            static_cast<int>(std::count(five.rows[r].begin(), five.rows[r].begin() + 69, '\x04'));
+    EXPECT_EQ(gems_after, 23 + 5);
     EXPECT_EQ(end.at(25, 10, 25), " YOU'VE RUN OUT OF GEMS! ");
     EXPECT_EQ(end.at(16, 73, 3), "  0");
     EXPECT_EQ(end.at(25, 55, 18), " Play again (Y/n)?");
