@@ -168,6 +168,35 @@ TEST(TurngateSeat, BumpsIntoUncolouredWallsStraightAndDiagonal) {
     }
 }
 
+TEST(TurngateSeat, ADiagonalAfterAKeyedPassSamplesItsOwnWall) {
+    GameRun run("seat_keyed");
+    // Gate 6 (colour 9) loses its gem and turns at the set-up; for this clock it ends
+    // in position 4, its right arm on row 14, columns 54-56. Gems lead from the seat
+    // to above that arm; below it, solid wall and, diagonally, a wall of colour 3.
+    start(run, {{14, 57, "█"}, {12, 37, "a"}, {12, 39, gems(17)}, {13, 55, "\x04"}, {15, 56, "═"}},
+          true);
+    run.at(kReady_s + 0.5, "<Left>");  // the key of colour 9
+    run.at(kReady_s + 3, "<Right>");   // the seat, 17 gems, then solid wall
+    run.at(kReady_s + 16, "<Down>");   // a gem, through the arm with the key, solid wall
+    run.snap(kReady_s + 20, "passed");
+    run.at(kReady_s + 21, "<PgDn>");
+    run.at(kReady_s + 23, "<Space>");
+    run.snap(kReady_s + 27, "after");
+    EXPECT_EQ(run.run(kSeatClock), 3) << run.stderr_text();
+    check_seated(run);
+    const Dump ready = run.dump("ready"), passed = run.dump("passed");
+    ASSERT_EQ(ready.at(14, 50, 7), cp437("   ╠═══"));
+    ASSERT_EQ(ready.fg(14, 55), 9);
+    // 725 + 50 for the key, -1 for the seat, + 18 x 25 for the gems, -1 for the arm.
+    EXPECT_EQ(passed.at(4, 73, 5), "1,223");
+    EXPECT_EQ(passed.at(16, 73, 3), " 23");
+    // The diagonal step looks at the wall it goes into, of colour 3: a bump, however
+    // recently a wall of the key's colour let the figure through.
+    const int bumps = tones(run, 125, kReady_s + 21);
+    EXPECT_GE(bumps, 2);
+    EXPECT_EQ(run.dump("after").at(4, 73, 5), "1," + std::to_string(223 - 5 * bumps));
+}
+
 TEST(TurngateSeat, TheEntranceBelowAThousandSendsTheFigureBackToTheOnlyFreeCell) {
     GameRun run("seat_entrance");
     start(run, {{12, 39, "*"}}, true);
