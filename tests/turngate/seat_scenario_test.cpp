@@ -122,8 +122,10 @@ TEST(TurngateSeat, AGemAKeyAndALockBesideTheFigure) {
     // The lock: -25 to the step count, so +25, and +25 for the gem beyond it.
     EXPECT_EQ(lock.at(4, 73, 5), "  849");
     EXPECT_EQ(lock.at(16, 73, 3), "  7");
-    // Every gate is redrawn in colour 3 in the position it holds (1, as the table
-    // starts): gate 1 appears where the board has solid wall.
+    // Every gate is redrawn in colour 3 in the position it holds: 1, as the table
+    // starts, since every turn of theirs was blocked (by a gem, or by the figure in
+    // gate 5's doorway) and a blocked turn keeps the position. Gate 1 appears where
+    // the board has solid wall.
     EXPECT_EQ(ready.at(6, 12, 7), cp437("███████"));
     EXPECT_EQ(lock.at(6, 12, 7), cp437("═══╦═══"));
     EXPECT_EQ(lock.fg(6, 12), 3);
