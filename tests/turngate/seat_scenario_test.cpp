@@ -82,7 +82,9 @@ void start(GameRun& run, const std::vector<Put>& puts, bool sound) {
 void check_seated(const GameRun& run) {
     const Dump ready = run.dump("ready");
     ASSERT_EQ(ready.at(25, 10, 3), "<< ") << "the set-up has not finished";
-    ASSERT_EQ(ready.at(12, 38, 1), " ");
+    // If the random numbers of the run ever change, another clock will seat the
+    // figure: any whose set-up leaves (12, 38) blank and the store full.
+    ASSERT_EQ(ready.at(12, 38, 1), " ") << "a gem took the seat; try another clock";
     ASSERT_EQ(ready.at(23, 2, 41).find(' '), std::string::npos);
     ASSERT_EQ(ready.at(4, 73, 5), "  725");
 }
