@@ -102,7 +102,7 @@ TEST(TurngateSeat, AGemAKeyAndALockBesideTheFigure) {
     run.at(kReady_s + 6.5, "<Up>");  // the lock, then the gem above it
     run.snap(kReady_s + 12, "lock");
     EXPECT_EQ(run.run(kSeatClock), 3) << run.stderr_text();
-    check_seated(run);
+    ASSERT_NO_FATAL_FAILURE(check_seated(run));
     const Dump ready = run.dump("ready"), gem = run.dump("gem"), key = run.dump("key"),
                lock = run.dump("lock");
 
@@ -160,7 +160,7 @@ TEST(TurngateSeat, BumpsIntoUncolouredWallsStraightAndDiagonal) {
         run.at(kReady_s + 2, "<Space>");
         run.snap(kReady_s + 6, "after");
         EXPECT_EQ(run.run(kSeatClock), 3) << c.key << run.stderr_text();
-        check_seated(run);
+        ASSERT_NO_FATAL_FAILURE(check_seated(run));
         // Each step into the wall costs 5 and sounds the rising steps once; the
         // figure stays, and nothing else costs anything.
         const int bumps = tones(run, 125, kReady_s);
@@ -187,7 +187,7 @@ TEST(TurngateSeat, ADiagonalAfterAKeyedPassSamplesItsOwnWall) {
     run.at(kReady_s + 23, "<Space>");
     run.snap(kReady_s + 27, "after");
     EXPECT_EQ(run.run(kSeatClock), 3) << run.stderr_text();
-    check_seated(run);
+    ASSERT_NO_FATAL_FAILURE(check_seated(run));
     const Dump ready = run.dump("ready"), passed = run.dump("passed");
     ASSERT_EQ(ready.at(14, 50, 7), cp437("   ╠═══"));
     ASSERT_EQ(ready.fg(14, 55), 9);
@@ -209,7 +209,7 @@ TEST(TurngateSeat, TheEntranceBelowAThousandSendsTheFigureBackToTheOnlyFreeCell)
     run.at(kReady_s + 5, "<Right>");
     run.snap(kReady_s + 8, "second");
     EXPECT_EQ(run.run(kSeatClock), 3) << run.stderr_text();
-    check_seated(run);
+    ASSERT_NO_FATAL_FAILURE(check_seated(run));
     const Dump first = run.dump("first");
     EXPECT_EQ(first.at(25, 20, 48), " < Your score is too low for Winner's Circle! > ");
     EXPECT_EQ(first.fg(25, 20), 12);
@@ -229,7 +229,7 @@ TEST(TurngateSeat, ASpinBlockedByTheFigureInTheDoorway) {
     run.at(kReady_s + 0.5, "\"s\"");
     run.snap(kReady_s + 5, "spun");
     EXPECT_EQ(run.run(kSeatClock), 3) << run.stderr_text();
-    check_seated(run);
+    ASSERT_NO_FATAL_FAILURE(check_seated(run));
     const Dump ready = run.dump("ready"), spun = run.dump("spun");
     EXPECT_EQ(spun.at(25, 20, 29), " < You are in the doorway! > ");
     EXPECT_EQ(spun.fg(25, 20), 15);
@@ -281,7 +281,7 @@ TEST(TurngateSeat, ScoresAtTheEntranceRanksExtraGemsAndTheTopScore) {
         run.at(kReady_s + 23, "\"y\"");
         run.snap(kReady_s + 40, "next");
         EXPECT_EQ(run.run(kSeatClock), 3) << c.score << run.stderr_text();
-        check_seated(run);
+        ASSERT_NO_FATAL_FAILURE(check_seated(run));
         const Dump end = run.dump("end"), next = run.dump("next");
         EXPECT_EQ(end.at(4, 73, 5), c.score);
         // (The line for a new top score is written over the congratulation.)
@@ -322,7 +322,7 @@ TEST(TurngateSeat, AllSixKeysThenEsc) {
     run.at(kReady_s + 5.5, "<Esc>");
     run.snap(kReady_s + 8, "end");
     EXPECT_EQ(run.run(kSeatClock), 3) << run.stderr_text();
-    check_seated(run);
+    ASSERT_NO_FATAL_FAILURE(check_seated(run));
     const Dump keys = run.dump("keys"), end = run.dump("end");
     for (int colour = 9; colour <= 14; ++colour) {
         EXPECT_EQ(keys.at(colour - 3, 72, 1), "\xD4") << colour;
