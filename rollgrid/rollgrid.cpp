@@ -25,16 +25,6 @@ constexpr std::array<const char*, 4> kCredits{
     "Tab and Shift+Tab change the speed.",
 };
 
-// A uniform draw scaled by `scale`, taken to the nearest integer, drawn again until
-// it lies within [low, high].
-int draw_between(Random& random, double scale, int low, int high) {
-    int value = 0;
-    do {
-        value = static_cast<int>(std::nearbyint(random.next() * scale));
-    } while (value < low || value > high);
-    return value;
-}
-
 }  // namespace
 
 Rollgrid::Rollgrid(Machine& machine) : Library(machine, LibraryVariant::kRollgrid) {
@@ -149,9 +139,9 @@ void Rollgrid::TITLETUNE(float& sound, int16_t& count, std::string& tune, int16_
 
     Random& random = pc.random();
     for (int i = 1; i <= count; ++i) {
-        int pitch = draw_between(random, high, low, high);
-        int length = draw_between(random, 18, 1, 16);
-        const int step = draw_between(random, 6, 1, 5);
+        int pitch = random.draw_between(high, low, high);
+        int length = random.draw_between(18, 1, 16);
+        const int step = random.draw_between(6, 1, 5);
         std::string piece;
         if (pitch < 20) {
             // A fast two-note figure; the index is played again.

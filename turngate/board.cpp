@@ -11,14 +11,6 @@ using namespace turngate;
 
 namespace {
 
-int draw_between(Random& random, double scale, int low, int high) {
-    int value = 0;
-    do {
-        value = static_cast<int>(std::nearbyint(random.next() * scale));
-    } while (value < low || value > high);
-    return value;
-}
-
 std::string glyph_text(unsigned char code) {
     return std::string(1, static_cast<char>(code));
 }
@@ -66,8 +58,8 @@ std::optional<std::pair<int, int>> Turngate::random_free_cell(bool uncovered) {
     }
     if (!any) return std::nullopt;
     while (true) {
-        const int r = draw_between(pc.random(), 30, kTopRow, kBottomRow);
-        const int c = draw_between(pc.random(), 80, kLeftColumn, kRightColumn);
+        const int r = pc.random().draw_between(30, kTopRow, kBottomRow);
+        const int c = pc.random().draw_between(80, kLeftColumn, kRightColumn);
         if (fits(r, c)) return std::make_pair(r, c);
     }
 }
@@ -189,7 +181,7 @@ void Turngate::set_up_game() {
 void Turngate::turn(int k, bool new_position) {
     const Turnstile& t = kTurnstiles.at(static_cast<size_t>(k - 1));
     int position = positions_[static_cast<size_t>(k - 1)];
-    if (new_position) position = draw_between(pc.random(), 6, 1, 4);
+    if (new_position) position = pc.random().draw_between(6, 1, 4);
     const bool unlocking = lock_colour_ != 0;
     const int colour =
         unlocking || board_at(t.colour - 3, kSlotColumn) == kPermanent ? 3 : t.colour;

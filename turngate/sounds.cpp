@@ -12,14 +12,6 @@ struct Tone {
     double freq_hz, ticks;
 };
 
-int draw_between(Random& random, double scale, int low, int high) {
-    int value = 0;
-    do {
-        value = static_cast<int>(std::nearbyint(random.next() * scale));
-    } while (value < low || value > high);
-    return value;
-}
-
 // A number in a music string: decimal digits, no sign.
 std::string digits(int n) {
     return std::to_string(std::abs(n));
@@ -78,9 +70,9 @@ void Turngate::melody_maker(float& level, int16_t& count, std::string& text, int
     text = "MB MN L32N0T" + std::to_string(tempo);
     tones.play(text);
     for (int k = 1; k <= count; ++k) {
-        int note = draw_between(pc.random(), hi, lo, hi);
-        int length = draw_between(pc.random(), 18, 1, 16);
-        const int step = draw_between(pc.random(), 6, 1, 5);
+        int note = pc.random().draw_between(hi, lo, hi);
+        int length = pc.random().draw_between(18, 1, 16);
+        const int step = pc.random().draw_between(6, 1, 5);
         std::string piece;
         if (note < 20) {
             hi = 55;

@@ -1,5 +1,7 @@
 #include "console/random.h"
 
+#include <cmath>
+
 namespace gamepack {
 
 namespace {
@@ -17,6 +19,14 @@ void Random::seed(int64_t seed) {
 double Random::next() {
     state_ = (state_ * kMultiplier + kIncrement) & kMask;
     return static_cast<double>(state_) / static_cast<double>(kMask + 1);
+}
+
+int Random::draw_between(double scale, int low, int high) {
+    int value = 0;
+    do {
+        value = static_cast<int>(std::nearbyint(next() * scale));
+    } while (value < low || value > high);
+    return value;
 }
 
 }  // namespace gamepack
