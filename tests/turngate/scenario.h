@@ -1,145 +1,31 @@
 #pragma once
-// Runs build/bin/turngate headless in a folder of its own, with a key script timed in
-// virtual seconds, and reads back what it left: screen dumps, the sound log, the top
-// score file and the exit status.
-#include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <array>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <map>
-#include <optional>
-#include <sstream>
+// Runs build/bin/turngate headless in a folder of its own (see support/program_run.h),
+// with its data file written from lines.
 #include <string>
 #include <vector>
 
-#include "console/cp437.h"
+#include "support/program_run.h"
 
 namespace gamepack::turngate_scenario {
 
 namespace fs = std::filesystem;
 
-inline std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testing::Dump;
+using testing::read_file;
+using Stretch = testing::LoggedStretch;
 
-// A screen dump, its characters turned back into CP437.
-struct Dump {
-    std::string mode;
-    std::array<std::string, 26> rows;     // rows 1 to 25
-    std::array<std::string, 26> colours;  // per cell two hex digits
-    bool loaded() const { return !mode.empty(); }
-    std::string at(int row, int column, size_t length) const {
-        return rows[row].substr(column - 1, length);
-    }
-    int fg(int row, int column) const {
-        return std::stoi(colours[row].substr(2 * (column - 1), 1), nullptr, 16);
-    }
-};
-
-inline Dump read_dump(const fs::path& path) {
-    Dump d;
-    std::istringstream in(read_file(path));
-    if (!std::getline(in, d.mode)) return d;
-    std::string line;
-    for (int row = 1; row <= 25 && std::getline(in, line); ++row) d.rows[row] = cp437(line);
-    std::getline(in, line);  // --
-    for (int row = 1; row <= 25 && std::getline(in, line); ++row) d.colours[row] = line;
-    return d;
-}
-
-struct Stretch {
-    double start_s, freq_hz, duration_s;
-};
-
-class GameRun {
-  public:
-    explicit GameRun(const std::string& name) {
-        dir_ = fs::temp_directory_path() / ("turngate_" + name + "_" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_ / "home");
-    }
-    ~GameRun() {
-        if (!::testing::Test::HasFailure()) fs::remove_all(dir_);
-    }
-    const fs::path& dir() const { return dir_; }
+// A run of turngate in a folder of its own; the harness runs on 6 s after the last event.
+class GameRun : public testing::ProgramRun {
+public:
+    explicit GameRun(const std::string& name) : ProgramRun("turngate", name, 6) {}
 
     // TURNGATE.DAT in the current directory: the shipped one, or its lines changed.
-    void data_lines(const std::vector<std::string>& cp437_lines) {
+    void data_lines(const std::vector<std::string>& cp437_lines) const {
         std::string bytes;
         for (const auto& l : cp437_lines) bytes += l + "\r\n";
-        write(dir_ / "TURNGATE.DAT", bytes);
+        write("TURNGATE.DAT", bytes);
     }
-    void write_file(const std::string& name, const std::string& bytes) {
-        write(dir_ / name, bytes);
-    }
-
-    void at(double at_s, const std::string& token) { events_.emplace_back(at_s, token); }
-    void snap(double at_s, const std::string& name) {
-        at(at_s, "snap " + (dir_ / (name + ".dump")).string());
-    }
-
-    // Runs the program; returns its exit status (124 when it ran out of wall time).
-    int run(const std::map<std::string, std::string>& extra_env = {}, int wall_limit_s = 120) {
-        std::stable_sort(events_.begin(), events_.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
-        std::string script;
-        double previous = 0;
-        for (const auto& [t, token] : events_) {
-            script += "wait " + std::to_string(t - previous) + " " + token + "\n";
-            previous = t;
-        }
-        write(dir_ / "keys.txt", script);
-        std::map<std::string, std::string> env = {
-            {"GAMEPACK_VIDEO", "headless"},
-            {"GAMEPACK_KEYS", (dir_ / "keys.txt").string()},
-            {"GAMEPACK_CLOCK", "10:00:00"},
-            {"GAMEPACK_DATE", "03-05-1990"},
-            {"GAMEPACK_SCREEN", (dir_ / "final.dump").string()},
-            {"GAMEPACK_SOUND_LOG", (dir_ / "sound.log").string()},
-            {"GAMEPACK_TAIL", "6"},
-            {"XDG_DATA_HOME", (dir_ / "home").string()},
-            {"HOME", (dir_ / "home").string()},
-        };
-        for (const auto& [k, v] : extra_env) env[k] = v;
-        std::string command = "cd '" + dir_.string() + "' && env";
-        for (const auto& [k, v] : env) command += " " + k + "='" + v + "'";
-        command += " timeout " + std::to_string(wall_limit_s) +
-                   " '" GAMEPACK_BIN_DIR "/turngate' > stdout.txt 2> stderr.txt";
-        const int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-    Dump dump(const std::string& name) const { return read_dump(dir_ / (name + ".dump")); }
-    std::string stderr_text() const { return read_file(dir_ / "stderr.txt"); }
-    std::vector<Stretch> sound() const {
-        std::vector<Stretch> out;
-        std::istringstream in(read_file(dir_ / "sound.log"));
-        Stretch s{};
-        while (in >> s.start_s >> s.freq_hz >> s.duration_s) out.push_back(s);
-        return out;
-    }
-    // Sounding stretches of `freq_hz` that start at or after `from_s`.
-    int tones_at(double freq_hz, double from_s = 0) const {
-        int n = 0;
-        for (const Stretch& s : sound()) n += s.freq_hz == freq_hz && s.start_s >= from_s;
-        return n;
-    }
-
-  private:
-    static void write(const fs::path& path, const std::string& bytes) {
-        std::ofstream out(path, std::ios::binary);
-        out << bytes;
-    }
-    fs::path dir_;
-    std::vector<std::pair<double, std::string>> events_;
+    void write_file(const std::string& name, const std::string& bytes) const { write(name, bytes); }
 };
 
 }  // namespace gamepack::turngate_scenario
