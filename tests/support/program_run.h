@@ -18,6 +18,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -162,5 +163,36 @@ private:
     fs::path dir_;
     std::vector<std::pair<double, std::string>> events_;
 };
+
+// Whether this build runs under AddressSanitizer.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kSanitizedBuild = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kSanitizedBuild = true;
+#else
+inline constexpr bool kSanitizedBuild = false;
+#endif
+#else
+inline constexpr bool kSanitizedBuild = false;
+#endif
+
+// Random play: keys drawn from `keys`, about `keys_per_s` a second, for `virtual_s`
+// virtual seconds, with the harness's time limit there. The program must be stopped
+// by that limit (status 3), with no sanitizer report on its standard error.
+inline void play_random_keys(ProgramRun& run, const std::vector<std::string>& keys, double keys_per_s,
+                             double virtual_s) {
+    std::mt19937 rng(1990);
+    std::exponential_distribution<double> gap(keys_per_s);
+    std::uniform_int_distribution<size_t> pick(0, keys.size() - 1);
+    for (double t = 0.5; t < virtual_s; t += 0.02 + gap(rng)) run.at(t, keys[pick(rng)]);
+    const int status = run.run({{"GAMEPACK_MAX_SECONDS", std::to_string(static_cast<int>(virtual_s))},
+                                {"GAMEPACK_SOUND_LOG", "/dev/null"}},
+                               /*wall_limit_s=*/290);
+    const std::string errors = run.stderr_text();
+    EXPECT_EQ(status, 3) << errors;
+    EXPECT_EQ(errors.find("Sanitizer"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("runtime error"), std::string::npos) << errors;
+}
 
 }  // namespace gamepack::testing
