@@ -18,10 +18,10 @@
 #include "console/cp437.h"
 #include "console/keyboard.h"
 #include "console/machine.h"
+#include "console/picture/png.h"
 #include "console/render.h"
 #include "console/sdl/audio.h"
 #include "console/sdl/display_fd.h"
-#include "console/picture/png.h"
 #include "console/sdl/quiet_stderr.h"
 #include "console/sdl/view.h"
 
@@ -220,9 +220,11 @@ class SdlFrontEnd : public FrontEnd {
         if (SDL_GetDisplayUsableBounds(0, &bounds) != 0) SDL_GetDisplayBounds(0, &bounds);
         int w = 0, h = 0;
         view::first_window_size(bounds.w, bounds.h, w, h);
-        window_.reset(SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED,
-                                       SDL_WINDOWPOS_CENTERED, w, h,
-                                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+        // Hidden until the renderer is settled: SDL replaces the window when a renderer
+        // needs another kind of window, which would show a window that vanishes again.
+        window_.reset(
+            SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN));
         if (!window_) {
             error = std::string("no window can be opened (") + SDL_GetError() + ")";
             return false;
@@ -251,6 +253,7 @@ class SdlFrontEnd : public FrontEnd {
         }
         SDL_SetTextureScaleMode(picture_tex_.get(), SDL_ScaleModeNearest);
         targets_ = SDL_RenderTargetSupported(renderer_.get()) == SDL_TRUE;
+        SDL_ShowWindow(window_.get());
         SDL_ShowCursor(SDL_DISABLE);
         SDL_StartTextInput();
         display_fd_ = display_fd(window_.get());
