@@ -2,6 +2,7 @@
 // Helpers for the tests that drive the programs through real clients: a tmux server
 // of the test's own, an X server from xvfb-run, sox, and ImageMagick's convert.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -147,6 +149,112 @@ inline std::string harness_dump(const std::string& name, const std::string& scri
         quote(program(name).string()) + " >/dev/null 2>&1");
     return read_file(dump);
 }
+
+// A process of the test's own (a shell command; `exec` in it makes the pid the
+// program's), in a process group of its own that is killed if it still runs when
+// this goes.
+class Child {
+  public:
+    explicit Child(const std::string& command) {
+        pid_ = fork();
+        if (pid_ == 0) {
+            setpgid(0, 0);
+            execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        if (pid_ > 0) setpgid(pid_, pid_);
+    }
+    ~Child() {
+        if (pid_ <= 0 || status_) return;
+        kill(-pid_, SIGKILL);
+        kill(pid_, SIGKILL);
+        int ignored = 0;
+        waitpid(pid_, &ignored, 0);
+    }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    pid_t pid() const { return pid_; }
+    bool running() { return pid_ > 0 && !reap(false); }
+    void signal(int sig) const {
+        if (pid_ > 0 && !status_) kill(pid_, sig);
+    }
+    // The exit status once it has ended (128 + the signal that ended it), or nothing
+    // if it still runs after `limit_s` seconds.
+    std::optional<int> wait(double limit_s) {
+        if (pid_ <= 0) return -1;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(limit_s);
+        while (!reap(false) && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return status_;
+    }
+
+  private:
+    bool reap(bool block) {
+        if (status_) return true;
+        int raw = 0;
+        if (waitpid(pid_, &raw, block ? 0 : WNOHANG) != pid_) return false;
+        status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+        return true;
+    }
+
+    pid_t pid_ = -1;
+    std::optional<int> status_;
+};
+
+// An X server of the test's own, from `xvfb-run -a` (which finds a free display
+// number and retries when another test takes the same one at once). Clients run with
+// its DISPLAY and XAUTHORITY. It never resets (by default a server starts afresh when
+// its last client leaves, and refuses the next one meanwhile). It goes with this object.
+class XServer {
+  public:
+    XServer(const fs::path& dir, const std::string& screen = "2000x1200x24")
+        : ready_(dir / "x.display"), sleeper_(dir / "x.sleeper") {
+        server_ = std::make_unique<Child>(
+            "exec xvfb-run -a -s " + quote("-noreset -screen 0 " + screen) + " sh -c " +
+            quote("echo $$ > " + quote(sleeper_.string()) + "; echo \"$DISPLAY $XAUTHORITY\" > " +
+                  quote(ready_.string()) + ".part && mv " + quote(ready_.string()) + ".part " +
+                  quote(ready_.string()) + " && exec sleep 3600") +
+            " > " + quote((dir / "xvfb-run.out").string()) + " 2>&1");
+        wait_for([&] { return fs::exists(ready_) || !server_->running(); }, 60);
+        std::istringstream in(read_file(ready_));
+        in >> display_ >> authority_;
+    }
+    ~XServer() {
+        // Ending the command lets xvfb-run stop the server and remove its files.
+        const std::string sleeper = read_file(sleeper_);
+        if (!sleeper.empty()) kill(static_cast<pid_t>(std::stol(sleeper)), SIGTERM);
+        server_->wait(10);
+    }
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+
+    bool ok() const { return !display_.empty(); }
+    const std::string& display() const { return display_; }
+    const std::string& authority() const { return authority_; }
+    std::string why_not() const { return read_file(ready_.parent_path() / "xvfb-run.out"); }
+    // "env DISPLAY=... XAUTHORITY=... ", to put before a command.
+    std::string env() const {
+        return "env DISPLAY=" + quote(display_) + " XAUTHORITY=" + quote(authority_) + " ";
+    }
+    int run(const std::string& command) const {
+        return gamepack::real_clients::run(env() + "sh -c " + quote(command) + " >/dev/null 2>&1");
+    }
+    std::string output(const std::string& command) const {
+        return output_of(env() + "sh -c " + quote(command) + " 2>/dev/null");
+    }
+    // Starts `command` (a program and its arguments, after any VAR=value) on this
+    // display, in `dir`, its standard error to `dir`/err.
+    std::unique_ptr<Child> start(const fs::path& dir, const std::string& command) const {
+        return std::make_unique<Child>("cd " + quote(dir.string()) + " && exec " + env() + command +
+                                       " 2> err");
+    }
+
+  private:
+    fs::path ready_, sleeper_;
+    std::unique_ptr<Child> server_;
+    std::string display_, authority_;
+};
 
 // A tmux server of this test's own, with one 80x25 pane (or the size given).
 class Tmux {

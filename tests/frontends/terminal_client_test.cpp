@@ -42,7 +42,7 @@ TEST(TerminalInTmux, ShowsTheCharactersOfTheHarnessDump) {
 
         Tmux t("cd " + quote(dir.path.string()) + " && " + kEnv + "XDG_DATA_HOME=" +
                quote(dir.path.string()) + " " + quote(program(s.program).string()));
-        ASSERT_TRUE(wait_for([&] { return !rtrim(t.row(0)).empty(); }, 10))
+        ASSERT_TRUE(wait_for([&] { return !rtrim(t.row(0)).empty(); }, 30))
             << "nothing on the screen";
         t.keys(s.tmux_keys);
         std::vector<std::string> got;
@@ -53,7 +53,7 @@ TEST(TerminalInTmux, ShowsTheCharactersOfTheHarnessDump) {
                 if (rtrim(got[row]) != rtrim(std::string(left, ' ') + want[row])) return false;
             return true;
         };
-        const bool same = wait_for(matches, 8);
+        const bool same = wait_for(matches, 30);
         for (int row = 0; row < 25 && row < static_cast<int>(got.size()); ++row)
             EXPECT_EQ(rtrim(got[row]), rtrim(std::string(left, ' ') + want[row]))
                 << "row " << row + 1;
@@ -63,7 +63,8 @@ TEST(TerminalInTmux, ShowsTheCharactersOfTheHarnessDump) {
     EXPECT_GE(shown, 3) << "testcard's scenes at least";
 }
 
-// The colours of each cell as tmux shows them, read from `capture-pane -e`: its
+// The colours of each cell as tmux shows them, read from `capture-pane -e -N` (-N
+// keeps the blanks at the ends of the rows, with their colours): its
 // SGR sequences (30-37/90-97, 40-47/100-107, 38;5;n and 48;5;n, bold, resets) turned
 // back into CGA colour numbers, bold making the bright half. Default colours count as
 // grey on black. The state carries across lines, as tmux writes it.
@@ -146,35 +147,49 @@ TEST(TerminalInTmux, ShowsTheColoursOfTheHarnessDump) {
     for (const std::string term : {"tmux-256color", "screen"}) {
         SCOPED_TRACE("TERM=" + term);
         Tmux t(kEnv + "TERM=" + term + " " + quote(program("testcard").string()));
+        ASSERT_TRUE(wait_for([&] { return t.row(0).find("TESTCARD") != std::string::npos; }, 30));
         t.keys({"a"});
-        ASSERT_TRUE(
-            wait_for([&] { return t.row(20).find("character 97") != std::string::npos; }, 10));
-        sleep_s(0.2);
-        const auto shown = colours_of(t.tmux_output("capture-pane -p -e -t t"));
-        ASSERT_GE(shown.size(), 25u);
-        int wrong = 0;
-        for (int row = 0; row < 25; ++row) {
-            const std::string& attributes = lines[27 + row];
-            // Character positions of the row (UTF-8), to tell blanks.
-            std::vector<bool> blank;
-            for (size_t i = 0; i < chars[row].size();) {
-                const auto lead = static_cast<unsigned char>(chars[row][i]);
-                blank.push_back(chars[row][i] == ' ');
-                i += lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        // The cells that differ from the harness's colours, as the pane shows them now.
+        std::vector<std::string> wrong;
+        auto compare = [&] {
+            wrong.clear();
+            const auto shown = colours_of(t.tmux_output("capture-pane -p -e -N -t t"));
+            if (shown.size() < 25) {
+                wrong.push_back("only " + std::to_string(shown.size()) + " rows");
+                return false;
             }
-            for (int column = 0; column < 80 && column < static_cast<int>(shown[row].size());
-                 ++column) {
-                const int want_fg = std::stoi(attributes.substr(column * 2, 1), nullptr, 16);
-                const int want_bg = std::stoi(attributes.substr(column * 2 + 1, 1), nullptr, 16);
-                const CellColour got = shown[row][column];
-                const bool ok = got.bg == want_bg && (blank[column] || got.fg == want_fg);
-                if (!ok && ++wrong <= 5)
-                    ADD_FAILURE() << "row " << row + 1 << " column " << column + 1 << ": shows "
-                                  << got.fg << " on " << got.bg << ", the harness " << want_fg
-                                  << " on " << want_bg;
+            for (int row = 0; row < 25; ++row) {
+                const std::string& attributes = lines[27 + row];
+                // Character positions of the row (UTF-8), to tell blanks.
+                std::vector<bool> blank;
+                for (size_t i = 0; i < chars[row].size();) {
+                    const auto lead = static_cast<unsigned char>(chars[row][i]);
+                    blank.push_back(chars[row][i] == ' ');
+                    i += lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+                }
+                for (int column = 0; column < 80; ++column) {
+                    const int want_fg = std::stoi(attributes.substr(column * 2, 1), nullptr, 16);
+                    const int want_bg =
+                        std::stoi(attributes.substr(column * 2 + 1, 1), nullptr, 16);
+                    if (column >= static_cast<int>(shown[row].size())) {
+                        wrong.push_back("row " + std::to_string(row + 1) + " is short");
+                        break;
+                    }
+                    const CellColour got = shown[row][column];
+                    if (got.bg == want_bg && (blank[column] || got.fg == want_fg)) continue;
+                    wrong.push_back("row " + std::to_string(row + 1) + " column " +
+                                    std::to_string(column + 1) + ": shows " +
+                                    std::to_string(got.fg) + " on " + std::to_string(got.bg) +
+                                    ", the harness " + std::to_string(want_fg) + " on " +
+                                    std::to_string(want_bg));
+                }
             }
-        }
-        EXPECT_EQ(wrong, 0);
+            return wrong.empty();
+        };
+        // Polled: the screen is right once the program has taken the key and redrawn.
+        wait_for(compare, 30);
+        for (size_t i = 0; i < wrong.size() && i < 5; ++i) ADD_FAILURE() << wrong[i];
+        EXPECT_EQ(wrong.size(), 0u);
         t.keys({"Escape"});
     }
 }
@@ -215,14 +230,14 @@ TEST(TerminalInTmux, EveryWayOutRestoresTheTerminalModes) {
                                   " 2> err; echo $? > status; stty -a > after";
         Tmux t(outer);
         ASSERT_TRUE(
-            wait_for([&] { return fs::exists(d / "pid") && fs::file_size(d / "pid") > 0; }, 10));
-        // The program has taken the terminal once its screen shows.
-        wait_for([&] { return fs::exists(d / "status") || !rtrim(t.row(0)).empty(); }, 10);
-        sleep_s(0.3);
+            wait_for([&] { return fs::exists(d / "pid") && fs::file_size(d / "pid") > 0; }, 30));
+        // The program has taken the terminal (and its signals) once its screen shows.
+        ASSERT_TRUE(
+            wait_for([&] { return fs::exists(d / "status") || !rtrim(t.row(0)).empty(); }, 30));
         const pid_t pid = static_cast<pid_t>(std::stol(read_file(d / "pid")));
         w.end(t, pid);
         ASSERT_TRUE(
-            wait_for([&] { return fs::exists(d / "after") && fs::file_size(d / "after") > 0; }, 10))
+            wait_for([&] { return fs::exists(d / "after") && fs::file_size(d / "after") > 0; }, 30))
             << "the program did not end";
         EXPECT_EQ(std::stoi(read_file(d / "status")), w.status);
         EXPECT_EQ(read_file(d / "before"), read_file(d / "after"));
@@ -245,10 +260,10 @@ TEST(TerminalInTmux, TooSmallAsksForRoomAndResumesWhenResized) {
            70, 20);
     t.tmux("set-option -t t window-size manual");
     ASSERT_TRUE(
-        wait_for([&] { return t.row(0).find("80 columns by 25 rows") != std::string::npos; }, 10))
+        wait_for([&] { return t.row(0).find("80 columns by 25 rows") != std::string::npos; }, 30))
         << t.row(0);
     t.resize(80, 25);
-    EXPECT_TRUE(wait_for([&] { return t.row(0).find("TESTCARD") != std::string::npos; }, 10))
+    EXPECT_TRUE(wait_for([&] { return t.row(0).find("TESTCARD") != std::string::npos; }, 30))
         << t.row(0);
     t.keys({"Escape"});
 }

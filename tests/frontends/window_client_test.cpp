@@ -4,31 +4,43 @@
 
 #include "console/sdl/audio.h"
 #include "real_clients.h"
+#include "support/close_window.h"
 
 namespace gamepack::real_clients {
 namespace {
 
-// Runs `body` (shell commands) under a fresh X server in `dir`. The body finds the
-// program's window in $wid once `start_window` has run. Returns the script's status.
-int under_x(const fs::path& dir, const std::string& body) {
-    const fs::path script = dir / "x.sh";
-    std::ofstream(script)
-        << "set -u\ncd " << quote(dir.string()) << "\n"
-        << "start_window() {  # NAME COMMAND...: starts it, waits for its window\n"
-        << "  name=$1; shift\n"
-        << "  \"$@\" 2> err & pid=$!\n"
-        << "  wid=$(xdotool search --sync --name \"^$name\\$\" | head -n 1)\n"
-        << "  xdotool windowfocus --sync \"$wid\"\n"
-        << "  sleep 0.5\n"
-        << "}\n"
-        << body << "\n";
-    return run("timeout 120 xvfb-run -a -s '-screen 0 2000x1200x24' sh " + quote(script.string()) +
-               " > " + quote((dir / "x.out").string()) + " 2>&1");
+std::string window_env(const fs::path& dir) {
+    return "GAMEPACK_VIDEO=sdl SDL_AUDIODRIVER=dummy XDG_DATA_HOME=" + quote(dir.string()) + " ";
 }
 
-std::string window_env(const fs::path& dir) {
-    return "env GAMEPACK_VIDEO=sdl SDL_AUDIODRIVER=dummy XDG_DATA_HOME=" + quote(dir.string()) +
-           " ";
+std::string first_line(const std::string& text) {
+    const auto lines = lines_of(text);
+    return lines.empty() ? std::string() : rtrim(lines[0]);
+}
+
+// The X id of the window titled `title` once it shows, with the keyboard focus given
+// to it; empty if none shows within the limit.
+std::string focused_window(const XServer& x, const std::string& title) {
+    std::string wid;
+    wait_for(
+        [&] {
+            wid = first_line(
+                x.output("xdotool search --onlyvisible --name " + quote("^" + title + "$")));
+            return !wid.empty() && x.output("xdotool getwindowgeometry " + wid).find("Geometry") !=
+                                       std::string::npos;
+        },
+        60);
+    if (!wid.empty() && x.run("timeout 20 xdotool windowfocus --sync " + wid) != 0) wid.clear();
+    return wid;
+}
+
+// The window's contents now, cut to `crop` and scaled to `width` x `height` when given.
+std::optional<Picture> window_shot(const XServer& x, const std::string& wid, const fs::path& dir,
+                                   int width = 0, int height = 0, const std::string& crop = "") {
+    const fs::path file = dir / "shot.xwd";
+    fs::remove(file);
+    if (x.run("xwd -id " + wid + " -silent > " + quote(file.string())) != 0) return std::nullopt;
+    return read_picture(file, width, height, crop);
 }
 
 // How far a screenshot scaled back to 640x350 is from the harness's picture: the
@@ -65,52 +77,63 @@ TEST(WindowOnXvfb, ScreenshotScaledBackMatchesTheHarnessPicture) {
     TempDir dir;
     const fs::path want_png = dir.path / "want.png";
     harness_dump("testcard", "\"a\" <F1> <C-End> <F2>", dir.path, "", want_png);
-
-    const int status = under_x(
-        dir.path, "start_window testcard " + window_env(dir.path) +
-                      quote(program("testcard").string()) + "\n" +
-                      "xdotool key a F1 ctrl+End F2\nsleep 0.5\n"
-                      "xdotool getwindowgeometry \"$wid\" > geometry\n"
-                      "xwd -id \"$wid\" -silent > shot.xwd\n"
-                      "xdotool windowmove \"$wid\" 0 0 windowsize \"$wid\" 1300 1000\nsleep 0.8\n"
-                      "xdotool getwindowgeometry \"$wid\" > big_geometry\n"
-                      "xwd -id \"$wid\" -silent > big.xwd\n"
-                      "xdotool windowsize \"$wid\" 900 675\nsleep 0.8\n"
-                      "xwd -id \"$wid\" -silent > odd.xwd\n"
-                      "xdotool key Escape\nwait $pid\necho $? > status\n");
-    ASSERT_EQ(status, 0) << read_file(dir.path / "x.out");
-    EXPECT_EQ(read_file(dir.path / "status"), "0\n");
-    EXPECT_NE(read_file(dir.path / "geometry").find("1280x960"), std::string::npos)
-        << "the first size on a 2000x1200 desktop: " << read_file(dir.path / "geometry");
-    EXPECT_NE(read_file(dir.path / "big_geometry").find("1300x1000"), std::string::npos)
-        << read_file(dir.path / "big_geometry");
-
     const auto want = read_picture(want_png);
     ASSERT_TRUE(want.has_value());
     ASSERT_EQ(want->width, 640);
     ASSERT_EQ(want->height, 350);
-    struct Shot {
-        std::string file, crop;
+
+    XServer x(dir.path);
+    ASSERT_TRUE(x.ok()) << x.why_not();
+    auto card = x.start(dir.path, window_env(dir.path) + quote(program("testcard").string()));
+    const std::string wid = focused_window(x, "testcard");
+    ASSERT_FALSE(wid.empty()) << "no window: " << read_file(dir.path / "err");
+    EXPECT_NE(x.output("xdotool getwindowgeometry " + wid).find("1280x960"), std::string::npos)
+        << "the first size on a 2000x1200 desktop; window " << wid << " on " << x.display() << ": "
+        << x.output("xdotool getwindowgeometry " + wid + " 2>&1") << "; windows: "
+        << x.output("xdotool search --name testcard 2>&1; xwininfo -root -tree 2>&1 | head -30");
+    x.run("xdotool key a F1 ctrl+End F2");
+
+    struct Size {
+        int w, h;
+        std::string crop;  // the 4:3 area, where it does not fill the window
     };
-    for (const Shot& shot :
-         {Shot{"shot.xwd", ""}, Shot{"big.xwd", "1280x960+10+20"}, Shot{"odd.xwd", ""}}) {
-        SCOPED_TRACE(shot.file);
-        const auto got = read_picture(dir.path / shot.file, 640, 350, shot.crop);
-        ASSERT_TRUE(got.has_value());
-        const Likeness l = likeness(*want, *got);
+    for (const Size& size :
+         {Size{1280, 960, ""}, Size{1300, 1000, "1280x960+10+20"}, Size{900, 675, ""}}) {
+        const std::string name = std::to_string(size.w) + "x" + std::to_string(size.h);
+        SCOPED_TRACE(name);
+        x.run("xdotool windowmove " + wid + " 0 0 windowsize " + wid + " " +
+              std::to_string(size.w) + " " + std::to_string(size.h));
+        EXPECT_TRUE(wait_for(
+            [&] {
+                return x.output("xdotool getwindowgeometry " + wid).find(name) != std::string::npos;
+            },
+            30));
+        // The window shows the keys' picture once it has read them and redrawn.
+        Likeness l;
+        wait_for(
+            [&] {
+                const auto got = window_shot(x, wid, dir.path, 640, 350, size.crop);
+                if (got) l = likeness(*want, *got);
+                return l.far_off_share <= 0.02 && l.mean_levels <= 6.0;
+            },
+            30);
         EXPECT_LE(l.far_off_share, 0.02);
         EXPECT_LE(l.mean_levels, 6.0);
-        std::printf("%s: %.2f %% of pixels far off, mean difference %.2f levels\n",
-                    shot.file.c_str(), 100 * l.far_off_share, l.mean_levels);
+        std::printf("%s: %.2f %% of pixels far off, mean difference %.2f levels\n", name.c_str(),
+                    100 * l.far_off_share, l.mean_levels);
     }
+    x.run("xdotool key Escape");
+    EXPECT_EQ(card->wait(60), 0);
 }
 
 // Keys from the X server reach the program as the harness's keys do: after each key,
 // F12 saves the picture (exactly what the harness draws), and it equals the harness's
 // PNG after the same keys. The shift-state figure is left out of the comparison:
-// the window reads the real modifiers, the harness the ones its keys carry.
+// the window reads the real modifiers, the harness the ones its keys carry. The
+// keyboard is French, so characters and Ctrl+letters come by the layout (é and A are
+// keys of their own there; A sits where Q is on an American keyboard).
 TEST(WindowOnXvfb, KeysAndF12ScreenshotsMatchTheHarness) {
-    GAMEPACK_NEED_CLIENTS("xvfb-run", "xauth", "xdotool", "convert");
+    GAMEPACK_NEED_CLIENTS("xvfb-run", "xauth", "xdotool", "setxkbmap", "convert");
     struct Press {
         std::string xdotool;  // the command after "xdotool"
         std::string script;
@@ -127,48 +150,76 @@ TEST(WindowOnXvfb, KeysAndF12ScreenshotsMatchTheHarness) {
         {"key ctrl+Delete", "<C-Del>"},
         {"key ctrl+a", "<C-A>"},
         {"key BackSpace", "<BS>"},
-        {"type é", "\"é\""},  // text input: the character, whatever the layout
+        {"key eacute", "\"é\""},  // text input: the character of the layout's key
         {"key Num_Lock KP_7 Num_Lock", "\"7\""},
         {"key Return", "<Enter>"},  // the graphics page
     };
     TempDir dir;
-    std::string body = "start_window testcard " + window_env(dir.path) +
-                       quote(program("testcard").string()) + "\n";
-    for (size_t i = 0; i < presses.size(); ++i)
-        body += "xdotool " + presses[i].xdotool + "\nsleep 0.3\nxdotool key F12\nsleep 0.3\n" +
-                "for f in \"$XDG_DATA_HOME\"/gamepack/testcard-*.png; do [ -e \"$f\" ] && mv "
-                "\"$f\" shot" +
-                std::to_string(i) + ".png; done\n";
-    body += "xdotool key Escape\nwait $pid\necho $? > status\n";
-    const int status =
-        under_x(dir.path, "export XDG_DATA_HOME=" + quote(dir.path.string()) + "\n" + body);
-    ASSERT_EQ(status, 0) << read_file(dir.path / "x.out");
-    EXPECT_EQ(read_file(dir.path / "status"), "0\n");
-
+    std::vector<Picture> want;
     std::string script;
     for (size_t i = 0; i < presses.size(); ++i) {
         script += presses[i].script + " ";
+        const fs::path png = dir.path / ("want" + std::to_string(i) + ".png");
+        harness_dump("testcard", script, dir.path, "", png);
+        const auto picture = read_picture(png);
+        ASSERT_TRUE(picture.has_value()) << script;
+        want.push_back(*picture);
+    }
+
+    XServer x(dir.path);
+    ASSERT_TRUE(x.ok()) << x.why_not();
+    ASSERT_EQ(x.run("setxkbmap fr"), 0);
+    auto card = x.start(dir.path, window_env(dir.path) + quote(program("testcard").string()));
+    const std::string wid = focused_window(x, "testcard");
+    ASSERT_FALSE(wid.empty()) << "no window: " << read_file(dir.path / "err");
+
+    const fs::path saved = dir.path / "gamepack";
+    auto screenshots = [&] {
+        std::vector<fs::path> found;
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(saved, ec))
+            if (e.path().extension() == ".png" &&
+                e.path().filename().string().rfind("testcard-", 0) == 0)
+                found.push_back(e.path());
+        return found;
+    };
+    script.clear();
+    for (size_t i = 0; i < presses.size(); ++i) {
+        script += presses[i].script + " ";
         SCOPED_TRACE("after " + script);
-        const fs::path want_png = dir.path / ("want" + std::to_string(i) + ".png");
-        harness_dump("testcard", script, dir.path, "", want_png);
-        const auto want = read_picture(want_png);
-        const auto got = read_picture(dir.path / ("shot" + std::to_string(i) + ".png"));
-        ASSERT_TRUE(want.has_value());
-        ASSERT_TRUE(got.has_value()) << "F12 saved no picture";
-        ASSERT_EQ(got->width, 640);
-        ASSERT_EQ(got->height, 350);
+        x.run("xdotool " + presses[i].xdotool);
         // Columns 54-57 of row 21 (row 23 on the graphics page) hold the shift state.
         constexpr int kShiftLeft = 53 * 8, kShiftRight = 57 * 8;
         const int shift_top = (i + 1 == presses.size() ? 22 : 20) * 14;
-        long differ = 0;
-        for (int y = 0; y < 350; ++y)
-            for (int x = 0; x < 640; ++x) {
-                if (y >= shift_top && y < shift_top + 14 && x >= kShiftLeft && x < kShiftRight)
-                    continue;
-                for (int c = 0; c < 3; ++c) differ += want->at(x, y, c) != got->at(x, y, c);
-            }
+        long differ = -1;
+        bool saved_one = false;
+        // F12 until the picture it saves shows the key taken (the program may not have
+        // read it yet), or the limit.
+        wait_for(
+            [&] {
+                for (const auto& old : screenshots()) fs::remove(old);
+                x.run("xdotool key F12");
+                if (!wait_for([&] { return !screenshots().empty(); }, 10)) return false;
+                saved_one = true;
+                const auto got = read_picture(screenshots().front());
+                if (!got || got->width != 640 || got->height != 350) return false;
+                differ = 0;
+                for (int y = 0; y < 350; ++y)
+                    for (int px = 0; px < 640; ++px) {
+                        if (y >= shift_top && y < shift_top + 14 && px >= kShiftLeft &&
+                            px < kShiftRight)
+                            continue;
+                        for (int c = 0; c < 3; ++c)
+                            differ += want[i].at(px, y, c) != got->at(px, y, c);
+                    }
+                return differ == 0;
+            },
+            30);
+        ASSERT_TRUE(saved_one) << "F12 saved no picture";
         EXPECT_EQ(differ, 0);
     }
+    x.run("xdotool key Escape");
+    EXPECT_EQ(card->wait(60), 0);
 }
 
 // The strongest line of sox's spectrum and the length of the part that sounds, in a
@@ -203,21 +254,32 @@ TEST(AudioDevice, TheMKeySounds440HzInTheWindowAndInTheTerminal) {
     GAMEPACK_NEED_CLIENTS("xvfb-run", "xauth", "xdotool", "sox", "tmux");
     TempDir dir;
     const fs::path window_raw = dir.path / "window.raw", terminal_raw = dir.path / "terminal.raw";
-    const int status = under_x(
-        dir.path,
-        "start_window testcard env GAMEPACK_VIDEO=sdl SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" +
-            quote(window_raw.string()) + " " + quote(program("testcard").string()) +
-            "\nxdotool key m\nsleep 1.2\nxdotool key Escape\nwait $pid\necho $? > status\n");
-    ASSERT_EQ(status, 0) << read_file(dir.path / "x.out");
-    EXPECT_EQ(read_file(dir.path / "status"), "0\n");
+    // The device writes the stream as it plays; the program ends once the whole tone
+    // (or, failing that, what the time limit let through) is in it.
+    auto tone_written = [](const fs::path& raw) {
+        return wait_for([&] { return tone_in(raw).length_s >= 0.4375 - 0.01; }, 30);
+    };
+    {
+        XServer x(dir.path);
+        ASSERT_TRUE(x.ok()) << x.why_not();
+        auto card = x.start(dir.path, "GAMEPACK_VIDEO=sdl SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" +
+                                          quote(window_raw.string()) + " " +
+                                          quote(program("testcard").string()));
+        const std::string wid = focused_window(x, "testcard");
+        ASSERT_FALSE(wid.empty()) << "no window: " << read_file(dir.path / "err");
+        x.run("xdotool key m");
+        tone_written(window_raw);
+        x.run("xdotool key Escape");
+        EXPECT_EQ(card->wait(60), 0);
+    }
     {
         Tmux t("env LANG=C.UTF-8 GAMEPACK_VIDEO=terminal SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" +
                quote(terminal_raw.string()) + " " + quote(program("testcard").string()));
-        ASSERT_TRUE(wait_for([&] { return t.row(0).find("TESTCARD") != std::string::npos; }, 10));
+        ASSERT_TRUE(wait_for([&] { return t.row(0).find("TESTCARD") != std::string::npos; }, 30));
         t.keys({"m"});
-        sleep_s(1.2);
+        tone_written(terminal_raw);
         t.keys({"Escape"});
-        wait_for([&] { return t.dead(); }, 5);
+        EXPECT_TRUE(wait_for([&] { return t.dead(); }, 30));
     }
     for (const fs::path& raw : {window_raw, terminal_raw}) {
         SCOPED_TRACE(raw.filename().string());
@@ -230,27 +292,72 @@ TEST(AudioDevice, TheMKeySounds440HzInTheWindowAndInTheTerminal) {
     }
 }
 
-// How the window ends: on a failure path it keeps the report on screen until a key
-// (status 2, the report on standard error); SIGTERM, as the desktop's close does,
-// ends the program through the normal path.
-TEST(WindowOnXvfb, FailureKeepsThePictureUntilAKeyAndCloseEndsNormally) {
-    GAMEPACK_NEED_CLIENTS("xvfb-run", "xauth", "xdotool");
+// How the window ends. On a failure path it keeps the report on screen (the harness's
+// picture of the same run) until a key or the close button, with status 2 and the
+// report on standard error. The close button (WM_DELETE_WINDOW, as a window manager
+// sends it) and SIGTERM end a program that runs through its normal end, status 0.
+TEST(WindowOnXvfb, FailureKeepsThePictureUntilAKeyOrCloseAndCloseEndsNormally) {
+    GAMEPACK_NEED_CLIENTS("xvfb-run", "xauth", "xdotool", "xwd", "convert");
     if (!fs::exists(program("rollgrid"))) GTEST_SKIP() << "rollgrid is not built";
     TempDir dir;
-    const int status =
-        under_x(dir.path, "start_window rollgrid " + window_env(dir.path) + "GAMEPACK_DATA_DIR=. " +
-                              quote(program("rollgrid").string()) +
-                              "\nsleep 1\nkill -0 $pid && echo yes > alive_before_key\n"
-                              "xdotool key space\nwait $pid\necho $? > status\nmv err failure_err\n"
-                              "start_window testcard " +
-                              window_env(dir.path) + quote(program("testcard").string()) +
-                              "\nkill -TERM $pid\nwait $pid\necho $? > close_status\n");
-    ASSERT_EQ(status, 0) << read_file(dir.path / "x.out");
-    EXPECT_EQ(read_file(dir.path / "alive_before_key"), "yes\n");
-    EXPECT_EQ(read_file(dir.path / "status"), "2\n");
-    EXPECT_NE(read_file(dir.path / "failure_err").find("< ROLLGRID.DAT"), std::string::npos)
-        << read_file(dir.path / "failure_err");
-    EXPECT_EQ(read_file(dir.path / "close_status"), "0\n");
+    const fs::path want_png = dir.path / "want.png";
+    // No data file anywhere: GAMEPACK_DATA_DIR names the empty folder of the run.
+    const std::string no_data = "GAMEPACK_DATA_DIR=. ";
+    harness_dump("rollgrid", "", dir.path, no_data, want_png);
+    const auto want = read_picture(want_png);
+    ASSERT_TRUE(want.has_value());
+
+    XServer x(dir.path);
+    ASSERT_TRUE(x.ok()) << x.why_not();
+    struct Way {
+        std::string name, program;
+        bool failing;
+        std::function<void(const std::string& wid, Child&)> end;
+        int status;
+    };
+    const std::vector<Way> ways = {
+        {"a key after the report", "rollgrid", true,
+         [&](const std::string&, Child&) { x.run("xdotool key space"); }, 2},
+        {"close after the report", "rollgrid", true,
+         [&](const std::string& wid, Child&) {
+             EXPECT_TRUE(send_close_request(x.display(), x.authority(), wid));
+         },
+         2},
+        {"close", "testcard", false,
+         [&](const std::string& wid, Child&) {
+             EXPECT_TRUE(send_close_request(x.display(), x.authority(), wid));
+         },
+         0},
+        {"SIGTERM", "testcard", false, [](const std::string&, Child& c) { c.signal(SIGTERM); }, 0},
+    };
+    for (const Way& w : ways) {
+        SCOPED_TRACE(w.name);
+        fs::remove(dir.path / "err");
+        auto child = x.start(dir.path, window_env(dir.path) + (w.failing ? no_data : "") +
+                                           quote(program(w.program).string()));
+        const std::string wid = focused_window(x, w.program);
+        ASSERT_FALSE(wid.empty()) << "no window: " << read_file(dir.path / "err");
+        if (w.failing) {
+            Likeness l;
+            const bool shown = wait_for(
+                [&] {
+                    const auto got = window_shot(x, wid, dir.path, 640, 350);
+                    if (got) l = likeness(*want, *got);
+                    return l.far_off_share <= 0.02 && l.mean_levels <= 6.0;
+                },
+                30);
+            EXPECT_TRUE(shown) << "the report's picture is not in the window: "
+                               << 100 * l.far_off_share << " % of pixels far off";
+            // The report has ended the program's own run; the window stays.
+            EXPECT_FALSE(child->wait(1).has_value()) << "the window went before a key";
+        }
+        w.end(wid, *child);
+        EXPECT_EQ(child->wait(60), w.status);
+        if (w.failing) {
+            EXPECT_NE(read_file(dir.path / "err").find("< ROLLGRID.DAT"), std::string::npos)
+                << read_file(dir.path / "err");
+        }
+    }
 }
 
 }  // namespace
