@@ -128,8 +128,9 @@ TEST(WindowOnXvfb, ScreenshotScaledBackMatchesTheHarnessPicture) {
 
 // Keys from the X server reach the program as the harness's keys do: after each key,
 // F12 saves the picture (exactly what the harness draws), and it equals the harness's
-// PNG after the same keys. The shift-state figure is left out of the comparison:
-// the window reads the real modifiers, the harness the ones its keys carry. The
+// PNG after the same keys. The shift-state figure is compared where Shift or Ctrl is
+// held down through the picture (the window shows the real modifiers, the harness the
+// ones its keys carry), and left out elsewhere. The
 // keyboard is French, so characters and Ctrl+letters come by the layout (é and A are
 // keys of their own there; A sits where Q is on an American keyboard).
 TEST(WindowOnXvfb, KeysAndF12ScreenshotsMatchTheHarness) {
@@ -137,18 +138,21 @@ TEST(WindowOnXvfb, KeysAndF12ScreenshotsMatchTheHarness) {
     struct Press {
         std::string xdotool;  // the command after "xdotool"
         std::string script;
+        // A modifier held down through the press and its picture (released after it):
+        // then the shift state shown is the harness's too.
+        std::string held = "";
     };
     const std::vector<Press> presses = {
         {"key KP_Up", "<Up>"},  // the keypad with Num Lock off
         {"key Home", "<Home>"},
         {"key Next", "<PgDn>"},
-        {"key Insert", "<Ins>"},
+        {"key Tab", "<S-Tab>", "Shift_L"},
+        {"key End", "<C-End>", "Control_L"},
+        {"key Delete", "<C-Del>", "Control_L"},
+        {"key a", "<C-A>", "Control_L"},
+        {"key Insert", "<Ins>"},  // from here the window's state has Insert on
         {"key Delete", "<Del>"},
         {"key F10", "<F10>"},
-        {"key shift+Tab", "<S-Tab>"},
-        {"key ctrl+End", "<C-End>"},
-        {"key ctrl+Delete", "<C-Del>"},
-        {"key ctrl+a", "<C-A>"},
         {"key BackSpace", "<BS>"},
         {"key eacute", "\"é\""},  // text input: the character of the layout's key
         {"key Num_Lock KP_7 Num_Lock", "\"7\""},
@@ -187,7 +191,10 @@ TEST(WindowOnXvfb, KeysAndF12ScreenshotsMatchTheHarness) {
     for (size_t i = 0; i < presses.size(); ++i) {
         script += presses[i].script + " ";
         SCOPED_TRACE("after " + script);
-        x.run("xdotool " + presses[i].xdotool);
+        const Press& press = presses[i];
+        x.run("xdotool " + (press.held.empty() ? "" : "keydown " + press.held + " ") +
+              press.xdotool);
+        const bool whole = !press.held.empty();
         // Columns 54-57 of row 21 (row 23 on the graphics page) hold the shift state.
         constexpr int kShiftLeft = 53 * 8, kShiftRight = 57 * 8;
         const int shift_top = (i + 1 == presses.size() ? 22 : 20) * 14;
@@ -206,7 +213,7 @@ TEST(WindowOnXvfb, KeysAndF12ScreenshotsMatchTheHarness) {
                 differ = 0;
                 for (int y = 0; y < 350; ++y)
                     for (int px = 0; px < 640; ++px) {
-                        if (y >= shift_top && y < shift_top + 14 && px >= kShiftLeft &&
+                        if (!whole && y >= shift_top && y < shift_top + 14 && px >= kShiftLeft &&
                             px < kShiftRight)
                             continue;
                         for (int c = 0; c < 3; ++c)
@@ -215,6 +222,7 @@ TEST(WindowOnXvfb, KeysAndF12ScreenshotsMatchTheHarness) {
                 return differ == 0;
             },
             30);
+        if (whole) x.run("xdotool keyup " + press.held);
         ASSERT_TRUE(saved_one) << "F12 saved no picture";
         EXPECT_EQ(differ, 0);
     }
