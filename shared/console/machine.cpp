@@ -11,7 +11,8 @@ namespace {
 constexpr int64_t kEmptyPollUs = 1000;        // what an empty poll costs in virtual time
 constexpr int64_t kRealSliceUs = 16'000;      // real-time waits pump the front end this often
 constexpr int kLongIdlePolls = 250;           // after this many empty polls in a row...
-constexpr int64_t kLongIdleSleepUs = 10'000;  // ...a real-time poll may sleep this long
+constexpr int64_t kLongIdleSleepUs = 25'000;  // ...a real-time poll may sleep this long (front
+                                              // ends with input wake at once for it)
 }  // namespace
 
 Machine::Machine(FrontEnd& front_end, Clock clock, Files files)
