@@ -1,6 +1,8 @@
 #pragma once
 // What the benchmark programs share: harness defaults that a caller's environment
 // may override, and the game-like tick they run.
+#include <sys/resource.h>
+
 #include <cstdlib>
 #include <string>
 
@@ -10,6 +12,14 @@ namespace gamepack::bench {
 
 inline void default_env(const char* name, const std::string& value) {
     setenv(name, value.c_str(), 0);
+}
+
+// CPU seconds (user and system) this process has used.
+inline double cpu_seconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto s = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return s(usage.ru_utime) + s(usage.ru_stime);
 }
 
 // Seconds from the first argument, or the default.

@@ -2,23 +2,13 @@
 // terminal (whichever GAMEPACK_VIDEO names). Writes its CPU time as a share of one core
 // over the wall time to OUTFILE (the terminal's screen is the program's own meanwhile).
 //   bench_frontends_idle SECONDS OUTFILE
-#include <sys/resource.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "bench_common.h"
 #include "console/program.h"
-
-namespace {
-double cpu_seconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    auto s = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
-    return s(usage.ru_utime) + s(usage.ru_stime);
-}
-}  // namespace
 
 int main(int argc, char** argv) {
     using namespace gamepack;
@@ -36,11 +26,11 @@ int main(int argc, char** argv) {
         // Settle first: the first picture, the audio device.
         const auto settle = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
         while (std::chrono::steady_clock::now() < settle) pc.inkey();
-        const double cpu0 = cpu_seconds();
+        const double cpu0 = bench::cpu_seconds();
         const auto t0 = std::chrono::steady_clock::now();
         const auto end = t0 + std::chrono::duration<double>(seconds);
         while (std::chrono::steady_clock::now() < end) pc.inkey();
-        cpu_s = cpu_seconds() - cpu0;
+        cpu_s = bench::cpu_seconds() - cpu0;
         wall_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         end_program();
     });

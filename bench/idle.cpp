@@ -1,22 +1,11 @@
 // Idle cost: a program waiting at a key poll in real time, headless. Prints its CPU
 // time as a share of one core over the wall time (budget: 1 %).
 //   bench_idle [SECONDS]      (default 10)
-#include <sys/resource.h>
-
 #include <chrono>
 #include <cstdio>
 
 #include "bench_common.h"
 #include "console/program.h"
-
-namespace {
-double cpu_seconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    auto s = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
-    return s(usage.ru_utime) + s(usage.ru_stime);
-}
-}  // namespace
 
 int main(int argc, char** argv) {
     using namespace gamepack;
@@ -27,12 +16,12 @@ int main(int argc, char** argv) {
 
     double cpu_s = 0, wall_s = 0;
     const int status = run_program("bench_idle", argc, argv, [&](Machine& pc) {
-        const double cpu0 = cpu_seconds();
+        const double cpu0 = bench::cpu_seconds();
         const auto t0 = std::chrono::steady_clock::now();
         try {
             for (;;) pc.inkey();
         } catch (const ProgramExit&) {
-            cpu_s = cpu_seconds() - cpu0;
+            cpu_s = bench::cpu_seconds() - cpu0;
             wall_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
             throw;
         }
