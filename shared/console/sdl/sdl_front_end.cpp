@@ -71,6 +71,31 @@ class VideoSubsystem {
     bool ok_ = false;
 };
 
+// The cursor and editing keys, on their own keys and on the numeric keypad: the PC's
+// plain scan code, and the Ctrl one where the PC has it.
+struct CursorKey {
+    SDL_Scancode key, keypad_key;
+    uint8_t plain, with_ctrl;
+};
+constexpr CursorKey kCursorKeys[] = {
+    {SDL_SCANCODE_UP, SDL_SCANCODE_KP_8, scan::kUp, 141},
+    {SDL_SCANCODE_DOWN, SDL_SCANCODE_KP_2, scan::kDown, 145},
+    {SDL_SCANCODE_LEFT, SDL_SCANCODE_KP_4, scan::kLeft, 115},
+    {SDL_SCANCODE_RIGHT, SDL_SCANCODE_KP_6, scan::kRight, 116},
+    {SDL_SCANCODE_HOME, SDL_SCANCODE_KP_7, scan::kHome, 119},
+    {SDL_SCANCODE_END, SDL_SCANCODE_KP_1, scan::kEnd, scan::kCtrlEnd},
+    {SDL_SCANCODE_PAGEUP, SDL_SCANCODE_KP_9, scan::kPgUp, 132},
+    {SDL_SCANCODE_PAGEDOWN, SDL_SCANCODE_KP_3, scan::kPgDn, 118},
+    {SDL_SCANCODE_INSERT, SDL_SCANCODE_KP_0, scan::kIns, 146},
+    {SDL_SCANCODE_DELETE, SDL_SCANCODE_KP_PERIOD, scan::kDel, scan::kCtrlDel},
+};
+// The entry whose `which` key (its own or its keypad key) is `code`, if any.
+const CursorKey* cursor_key(SDL_Scancode code, SDL_Scancode CursorKey::*which) {
+    for (const CursorKey& k : kCursorKeys)
+        if (k.*which == code) return &k;
+    return nullptr;
+}
+
 // The PC's code for a key that brings no text: cursor and editing keys, function
 // keys, Enter, Esc, Tab, Backspace and Ctrl+letter.
 std::optional<Key> key_for(const SDL_Keysym& ks) {
@@ -79,11 +104,6 @@ std::optional<Key> key_for(const SDL_Keysym& ks) {
     const bool alt = (ks.mod & KMOD_ALT) != 0;
     auto ext = [](uint8_t scan) { return Key{0, scan, 0}; };
     auto chr = [](uint8_t ch) { return Key{ch, 0, 0}; };
-    // Cursor and editing keys: plain scan code, and the Ctrl one where the PC has it.
-    struct Move {
-        uint8_t plain, with_ctrl;
-    };
-    std::optional<Move> move;
     switch (ks.scancode) {
         case SDL_SCANCODE_RETURN:
         case SDL_SCANCODE_KP_ENTER:
@@ -94,39 +114,10 @@ std::optional<Key> key_for(const SDL_Keysym& ks) {
             return chr(ctrl ? 127 : 8);
         case SDL_SCANCODE_TAB:
             return shift ? ext(scan::kShiftTab) : chr(9);
-        case SDL_SCANCODE_UP:
-            move = Move{scan::kUp, 141};
-            break;
-        case SDL_SCANCODE_DOWN:
-            move = Move{scan::kDown, 145};
-            break;
-        case SDL_SCANCODE_LEFT:
-            move = Move{scan::kLeft, 115};
-            break;
-        case SDL_SCANCODE_RIGHT:
-            move = Move{scan::kRight, 116};
-            break;
-        case SDL_SCANCODE_HOME:
-            move = Move{scan::kHome, 119};
-            break;
-        case SDL_SCANCODE_END:
-            move = Move{scan::kEnd, scan::kCtrlEnd};
-            break;
-        case SDL_SCANCODE_PAGEUP:
-            move = Move{scan::kPgUp, 132};
-            break;
-        case SDL_SCANCODE_PAGEDOWN:
-            move = Move{scan::kPgDn, 118};
-            break;
-        case SDL_SCANCODE_INSERT:
-            move = Move{scan::kIns, 146};
-            break;
-        case SDL_SCANCODE_DELETE:
-            move = Move{scan::kDel, scan::kCtrlDel};
-            break;
         default:
             break;
     }
+    const CursorKey* move = cursor_key(ks.scancode, &CursorKey::key);
     if (move) return ext(ctrl ? move->with_ctrl : move->plain);
     if (ks.scancode >= SDL_SCANCODE_F1 && ks.scancode <= SDL_SCANCODE_F10) {
         const int n = ks.scancode - SDL_SCANCODE_F1;
@@ -160,46 +151,9 @@ bool rasterises_in_software(SDL_Renderer* renderer) {
 // The cursor key of the numeric keypad's digits and point, as with Num Lock off. With
 // it on, the same keys bring text as well (see the front end's handling).
 std::optional<Key> keypad_key(const SDL_Keysym& ks) {
-    const bool ctrl = (ks.mod & KMOD_CTRL) != 0;
-    struct Move {
-        uint8_t plain, with_ctrl;
-    };
-    std::optional<Move> move;
-    switch (ks.scancode) {
-        case SDL_SCANCODE_KP_8:
-            move = Move{scan::kUp, 141};
-            break;
-        case SDL_SCANCODE_KP_2:
-            move = Move{scan::kDown, 145};
-            break;
-        case SDL_SCANCODE_KP_4:
-            move = Move{scan::kLeft, 115};
-            break;
-        case SDL_SCANCODE_KP_6:
-            move = Move{scan::kRight, 116};
-            break;
-        case SDL_SCANCODE_KP_7:
-            move = Move{scan::kHome, 119};
-            break;
-        case SDL_SCANCODE_KP_1:
-            move = Move{scan::kEnd, scan::kCtrlEnd};
-            break;
-        case SDL_SCANCODE_KP_9:
-            move = Move{scan::kPgUp, 132};
-            break;
-        case SDL_SCANCODE_KP_3:
-            move = Move{scan::kPgDn, 118};
-            break;
-        case SDL_SCANCODE_KP_0:
-            move = Move{scan::kIns, 146};
-            break;
-        case SDL_SCANCODE_KP_PERIOD:
-            move = Move{scan::kDel, scan::kCtrlDel};
-            break;
-        default:
-            return std::nullopt;
-    }
-    return Key{0, ctrl ? move->with_ctrl : move->plain, 0};
+    const CursorKey* move = cursor_key(ks.scancode, &CursorKey::keypad_key);
+    if (move == nullptr) return std::nullopt;
+    return Key{0, (ks.mod & KMOD_CTRL) != 0 ? move->with_ctrl : move->plain, 0};
 }
 
 class SdlFrontEnd : public FrontEnd {
