@@ -9,16 +9,13 @@
 namespace gamepack {
 
 using namespace rollgrid;
+using namespace keycode;
 
 namespace {
 
 constexpr int kCentreRow = 13, kCentreColumn = 40;
 constexpr int kBoxTop = 12, kBoxBottom = 14, kBoxLeft = 37, kBoxRight = 43;
 constexpr char kBallGlyph = '\x02';  // ☻
-
-// Key codes of the game.
-constexpr int16_t kTab = 9, kEsc = 27, kSpace = 32, kShiftTab = 270, kHome = 326, kUp = 327,
-                  kPgUp = 328, kLeft = 330, kRight = 332, kEnd = 334, kDown = 335, kPgDn = 336;
 
 const Fixed kIntervalStep = Fixed::from_raw(1000);  // 0.1 s
 const Fixed kIntervalMin = Fixed::from_raw(1000);

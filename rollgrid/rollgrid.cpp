@@ -93,7 +93,7 @@ bool Rollgrid::start_up() {
     if (answer_ == "N") sound_ = 0;
     shared.SOUNDSETTING = sound_;
     pc.set_width(80);
-    return code != 27;
+    return code != keycode::kEsc;
 }
 
 void Rollgrid::show_title(const std::vector<std::string>& title) {
@@ -121,7 +121,7 @@ bool Rollgrid::play_again() {
     const bool default_yes = answer_ != "N";
     int16_t upper = 0, code = 0;
     YESNO(answer_, upper, code);
-    return answer_ == "Y" || (code == 13 && default_yes);
+    return answer_ == "Y" || (code == keycode::kEnter && default_yes);
 }
 
 void Rollgrid::print_at(int row, int column, const std::string& text) {

@@ -62,7 +62,7 @@ struct SharedBlock {
 };
 
 class Library {
-public:
+  public:
     Library(Machine& pc, LibraryVariant variant);
 
     Machine& pc;
@@ -129,7 +129,7 @@ public:
     // Sets the colours of colour scheme `scheme` (taken to the nearest integer).
     void set_scheme(float scheme);
 
-private:
+  private:
     // GETKEY's mouse edge memory (Rollgrid's variant).
     int mouse_previous_ = 0;
     // PACE's mark: the timer reading when the previous PACE returned.

@@ -44,17 +44,17 @@ bool Turngate::play_step() {
         restore_row_25();
     }
     PACE(width, pace_, speed_flag_);
-    return key_code_ == 27 || score_ <= 0;
+    return key_code_ == keycode::kEsc || score_ <= 0;
 }
 
 bool Turngate::apply_key(int16_t code) {
     switch (code) {
-        case 9:
+        case keycode::kTab:
             pace_ = std::max(Fixed(0), pace_ - Fixed::from_raw(100));
             speed_flag_ = 1;
             message_countdown_ = 2;
             break;
-        case 270:
+        case keycode::kShiftTab:
             pace_ = std::min(Fixed(1), pace_ + Fixed::from_raw(100));
             speed_flag_ = 1;
             message_countdown_ = 2;
@@ -62,31 +62,31 @@ bool Turngate::apply_key(int16_t code) {
         case 'S':
         case 's':
             return spin();
-        case 32:
+        case keycode::kSpace:
             direction_ = 0;
             break;
-        case 327:
+        case keycode::kUp:
             direction_ = 1;
             break;
-        case 328:
+        case keycode::kPgUp:
             direction_ = 2;
             break;
-        case 332:
+        case keycode::kRight:
             direction_ = 3;
             break;
-        case 336:
+        case keycode::kPgDn:
             direction_ = 4;
             break;
-        case 335:
+        case keycode::kDown:
             direction_ = 5;
             break;
-        case 334:
+        case keycode::kEnd:
             direction_ = 6;
             break;
-        case 330:
+        case keycode::kLeft:
             direction_ = 7;
             break;
-        case 326:
+        case keycode::kHome:
             direction_ = 8;
             break;
         default:

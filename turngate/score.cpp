@@ -80,7 +80,7 @@ bool Turngate::end_game() {
     const double s = score_;
     // 1.
     pc.color(14, 0);
-    if (key_code_ == 27) {
+    if (key_code_ == keycode::kEsc) {
         pc.locate(24, 54);
         pc.print(" GAME CANCELED BY PLAYER! ");
     }
@@ -159,7 +159,7 @@ bool Turngate::end_game() {
     YESNO(answer, upper, code);
     key_text_ = answer;
     key_code_ = code;
-    return answer == "Y" || (code == 13 && !default_no);
+    return answer == "Y" || (code == keycode::kEnter && !default_no);
 }
 
 }  // namespace gamepack

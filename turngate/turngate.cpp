@@ -109,8 +109,8 @@ bool Turngate::start_up() {
     key_text_.clear();
     int16_t upper = 0;
     YESNO(key_text_, upper, key_code_);
-    sound_ = key_text_ == "Y" || key_code_ == 13 ? 2 : 0;
-    if (key_code_ == 27) return false;
+    sound_ = key_text_ == "Y" || key_code_ == keycode::kEnter ? 2 : 0;
+    if (key_code_ == keycode::kEsc) return false;
 
     // 12.
     prepare_play_screen();

@@ -38,7 +38,9 @@ CivilDate civil_from_days(int64_t z) {
 }
 
 Clock::Clock(bool virtual_time, int64_t start_of_day_us, CivilDate start_date)
-    : virtual_(virtual_time), start_of_day_us_(start_of_day_us), start_date_(start_date),
+    : virtual_(virtual_time),
+      start_of_day_us_(start_of_day_us),
+      start_date_(start_date),
       real_start_ns_(steady_ns()) {}
 
 int64_t Clock::now_us() const {
@@ -50,7 +52,9 @@ void Clock::advance_to(int64_t t_us) {
     if (virtual_ && t_us > virtual_now_us_) virtual_now_us_ = t_us;
 }
 
-int64_t Clock::day_us_at(int64_t now) const { return (start_of_day_us_ + now) % kDayUs; }
+int64_t Clock::day_us_at(int64_t now) const {
+    return (start_of_day_us_ + now) % kDayUs;
+}
 
 double Clock::timer() const {
     const int64_t hundredths = day_us_at(now_us()) / 10'000;
@@ -72,8 +76,8 @@ std::string Clock::date_text() const {
 std::string Clock::time_text() const {
     const int64_t s = day_us_at(now_us()) / 1'000'000;
     char buf[16];
-    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", static_cast<int>(s / 3600), static_cast<int>(s / 60 % 60),
-                  static_cast<int>(s % 60));
+    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", static_cast<int>(s / 3600),
+                  static_cast<int>(s / 60 % 60), static_cast<int>(s % 60));
     return buf;
 }
 
@@ -83,7 +87,8 @@ void Clock::local_now(int64_t& time_of_day_us, CivilDate& date) {
     std::tm tm{};
     localtime_r(&t, &tm);
     const int64_t micros =
-        std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count() % 1'000'000;
+        std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count() %
+        1'000'000;
     time_of_day_us = ((tm.tm_hour * 60LL + tm.tm_min) * 60 + tm.tm_sec) * 1'000'000 + micros;
     date = CivilDate{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
 }

@@ -13,14 +13,14 @@ struct CivilDate {
 };
 
 class Clock {
-public:
+  public:
     static constexpr int64_t kDayUs = 86'400'000'000;
 
     Clock(bool virtual_time, int64_t start_of_day_us, CivilDate start_date);
     bool virtual_time() const { return virtual_; }
 
-    int64_t now_us() const;          // since the program started
-    void advance_to(int64_t t_us);   // virtual time only; never goes back
+    int64_t now_us() const;         // since the program started
+    void advance_to(int64_t t_us);  // virtual time only; never goes back
 
     // Seconds since midnight with hundredths (truncated), as the timer reads.
     double timer() const;
@@ -31,7 +31,7 @@ public:
     // The local time of day and date now, from the operating system.
     static void local_now(int64_t& time_of_day_us, CivilDate& date);
 
-private:
+  private:
     int64_t day_us_at(int64_t now) const;
     bool virtual_;
     int64_t start_of_day_us_;

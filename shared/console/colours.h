@@ -13,12 +13,14 @@ struct Rgb {
 
 constexpr Rgb ega_rgb(int colour) {
     auto channel = [colour](int primary, int secondary) {
-        return static_cast<uint8_t>(((colour >> primary) & 1) * 0xAA + ((colour >> secondary) & 1) * 0x55);
+        return static_cast<uint8_t>(((colour >> primary) & 1) * 0xAA +
+                                    ((colour >> secondary) & 1) * 0x55);
     };
     return Rgb{channel(2, 5), channel(1, 4), channel(0, 3)};
 }
 
 // The palette registers after every change of screen mode or width.
-constexpr std::array<uint8_t, 16> kDefaultPalette = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+constexpr std::array<uint8_t, 16> kDefaultPalette = {0,  1,  2,  3,  4,  5,  20, 7,
+                                                     56, 57, 58, 59, 60, 61, 62, 63};
 
 }  // namespace gamepack

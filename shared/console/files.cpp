@@ -21,7 +21,7 @@ namespace {
 
 // An open file descriptor, closed when it goes.
 class Descriptor {
-public:
+  public:
     explicit Descriptor(int fd) : fd_(fd) {}
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
@@ -33,7 +33,7 @@ public:
     // Closes now and says whether the close succeeded.
     bool close() { return ::close(std::exchange(fd_, -1)) == 0; }
 
-private:
+  private:
     int fd_;
 };
 

@@ -9,18 +9,18 @@
 namespace gamepack {
 
 struct FilePlaces {
-    std::string data_dir_override;  // GAMEPACK_DATA_DIR, empty when unset
-    std::string installed_data_dir; // the copy installed with the program
-    std::string build_data_dir;     // the copy the build made
-    std::string xdg_data_home;      // XDG_DATA_HOME as set (may be empty or relative)
-    std::string home;               // HOME
-    std::string current_dir;        // the folder taken as the current one; empty: the process's
+    std::string data_dir_override;   // GAMEPACK_DATA_DIR, empty when unset
+    std::string installed_data_dir;  // the copy installed with the program
+    std::string build_data_dir;      // the copy the build made
+    std::string xdg_data_home;       // XDG_DATA_HOME as set (may be empty or relative)
+    std::string home;                // HOME
+    std::string current_dir;         // the folder taken as the current one; empty: the process's
     // The places of this machine's environment and build.
     static FilePlaces from_environment(const std::string& program_path);
 };
 
 class Files {
-public:
+  public:
     explicit Files(FilePlaces places = {});
 
     // Splits text into lines at CR LF, LF or a lone CR; a last line without an end
@@ -40,7 +40,8 @@ public:
     // beside the data file when that was found in the current directory, otherwise in
     // $XDG_DATA_HOME/gamepack/ (~/.local/share/gamepack/ when XDG_DATA_HOME is unset,
     // empty or relative). The folder is created with its parents when `create`.
-    std::string score_file(std::string_view name, std::string_view data_name, bool create = true) const;
+    std::string score_file(std::string_view name, std::string_view data_name,
+                           bool create = true) const;
 
     // The folder where score files go when no data file is in the current directory.
     std::string user_data_dir() const;
@@ -52,7 +53,7 @@ public:
     // For tests: the next replace fails after writing this many bytes.
     void inject_write_fault(size_t after_bytes) const { fault_after_ = after_bytes; }
 
-private:
+  private:
     FilePlaces places_;
     mutable std::optional<size_t> fault_after_;
 };

@@ -23,7 +23,7 @@ struct ProgramExit {
 };
 
 class FrontEnd {
-public:
+  public:
     virtual ~FrontEnd() = default;
 
     virtual DisplayCaps caps() const = 0;

@@ -13,7 +13,7 @@ struct PixelBlock {
 };
 
 class GraphicsScreen {
-public:
+  public:
     static constexpr int kWidth = 640;
     static constexpr int kHeight = 350;
     // A circle of radius r is r pixels across and r x kAspect pixels up and down, which
@@ -40,7 +40,7 @@ public:
 
     const std::vector<uint8_t>& pixels() const { return pixels_; }
 
-private:
+  private:
     std::vector<uint8_t> pixels_;
 };
 

@@ -4,6 +4,8 @@
 #include <deque>
 #include <optional>
 
+#include "console/key_codes.h"
+
 namespace gamepack {
 
 // Shift-state flags, low byte of the state word.
@@ -26,15 +28,8 @@ struct Key {
     bool operator==(const Key&) const = default;
 };
 
-// Scan codes of the extended keys.
-namespace scan {
-constexpr uint8_t kShiftTab = 15, kF1 = 59, kF10 = 68, kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75,
-                  kRight = 77, kEnd = 79, kDown = 80, kPgDn = 81, kIns = 82, kDel = 83, kCtrlEnd = 117,
-                  kCtrlDel = 147;
-}
-
 class Keyboard {
-public:
+  public:
     static constexpr size_t kCapacity = 15;
 
     // Adds a key; false (and the key dropped) when the buffer is full.
@@ -50,7 +45,7 @@ public:
     uint16_t shift_state() const { return shift_; }
     void set_shift_state(uint16_t s) { shift_ = s; }
 
-private:
+  private:
     std::deque<Key> keys_;
     uint16_t shift_ = 0;
     bool shift_from_keys_ = false;

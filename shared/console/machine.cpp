@@ -16,7 +16,10 @@ constexpr int64_t kLongIdleSleepUs = 25'000;  // ...a real-time poll may sleep t
 }  // namespace
 
 Machine::Machine(FrontEnd& front_end, Clock clock, Files files)
-    : front_end_(front_end), caps_(front_end.caps()), clock_(std::move(clock)), files_(std::move(files)) {
+    : front_end_(front_end),
+      caps_(front_end.caps()),
+      clock_(std::move(clock)),
+      files_(std::move(files)) {
     palette_ = kDefaultPalette;
     for (auto& page : pages_) page.fill(Cell{});
     graphics_text_.fill(Cell{0, 0, 0});
@@ -25,7 +28,9 @@ Machine::Machine(FrontEnd& front_end, Clock clock, Files files)
 
 // ---- screen modes
 
-void Machine::reset_palette() { palette_ = kDefaultPalette; }
+void Machine::reset_palette() {
+    palette_ = kDefaultPalette;
+}
 
 bool Machine::set_screen(ScreenMode m) {
     if (m == ScreenMode::kGraphics && !caps_.graphics) return false;
@@ -77,7 +82,9 @@ bool Machine::set_palette(int attribute, int colour) {
 
 // ---- text output
 
-TextPage& Machine::active_text() { return mode_ == ScreenMode::kText ? pages_[active_page_] : graphics_text_; }
+TextPage& Machine::active_text() {
+    return mode_ == ScreenMode::kText ? pages_[active_page_] : graphics_text_;
+}
 
 const TextPage& Machine::visible_text() const {
     return mode_ == ScreenMode::kText ? pages_[visible_page_] : graphics_text_;
@@ -121,13 +128,16 @@ void Machine::color(std::optional<int> fg, std::optional<int> bg) {
     if (bg && *bg >= 0 && *bg <= 15) bg_ = *bg;
 }
 
-int Machine::pos() const { return cursor_.column; }
+int Machine::pos() const {
+    return cursor_.column;
+}
 
 void Machine::put_char(unsigned char ch) {
     if (wrap_pending_) line_feed();
     const uint8_t fg = static_cast<uint8_t>(fg_ & 15), bg = static_cast<uint8_t>(bg_);
     active_text().at(cursor_.row, cursor_.column) = Cell{ch, fg, bg};
-    if (mode_ == ScreenMode::kGraphics) graphics_.draw_char(cursor_.row, cursor_.column, ch, fg, bg & 15);
+    if (mode_ == ScreenMode::kGraphics)
+        graphics_.draw_char(cursor_.row, cursor_.column, ch, fg, bg & 15);
     if (cursor_.column >= width_)
         wrap_pending_ = true;
     else
@@ -177,7 +187,8 @@ void Machine::scroll() {
     graphics_text_.scroll_up(1, kRows, Cell{0, 0, 0});
     constexpr int kCell = 14;
     for (int y = 0; y < GraphicsScreen::kHeight - kCell; ++y)
-        for (int x = 0; x < GraphicsScreen::kWidth; ++x) graphics_.pset(x, y, graphics_.point(x, y + kCell));
+        for (int x = 0; x < GraphicsScreen::kWidth; ++x)
+            graphics_.pset(x, y, graphics_.point(x, y + kCell));
     graphics_.fill_box(0, GraphicsScreen::kHeight - kCell, GraphicsScreen::kWidth - 1,
                        GraphicsScreen::kHeight - 1, bg_ & 15);
 }

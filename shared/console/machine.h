@@ -33,7 +33,7 @@ struct Cursor {
 };
 
 class Machine {
-public:
+  public:
     static constexpr int kRows = 25;
     static constexpr int kTextPages = 8;
 
@@ -66,8 +66,9 @@ public:
     // ---- text output, on either screen (rows and columns from 1)
     void cls();  // blanks in the current background and homes the cursor
     // Each argument optional: omitted keeps it. Values out of range are ignored.
-    void locate(std::optional<int> row, std::optional<int> column = {}, std::optional<int> cursor = {},
-                std::optional<int> start = {}, std::optional<int> stop = {});
+    void locate(std::optional<int> row, std::optional<int> column = {},
+                std::optional<int> cursor = {}, std::optional<int> start = {},
+                std::optional<int> stop = {});
     void color(std::optional<int> fg, std::optional<int> bg = {});
     int fg() const { return fg_; }
     int bg() const { return bg_; }
@@ -76,9 +77,12 @@ public:
     // cursor waiting at its end: a line end then takes one row, not two, and on row
     // 25 nothing scrolls until more is written.
     void print(std::string_view text);
-    void newline();          // ends the line
-    void print_comma();      // tabs to the next 14-column zone
-    void print_line(std::string_view text) { print(text); newline(); }
+    void newline();      // ends the line
+    void print_comma();  // tabs to the next 14-column zone
+    void print_line(std::string_view text) {
+        print(text);
+        newline();
+    }
     int csrlin() const { return cursor_.row; }
     int pos() const;
     const Cursor& cursor() const { return cursor_; }
@@ -128,7 +132,7 @@ public:
     void touch() { ++serial_; }
     void pump() { front_end_.pump(*this); }
 
-private:
+  private:
     TextPage& active_text();
     void put_char(unsigned char ch);
     void line_feed();

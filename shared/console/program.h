@@ -12,7 +12,8 @@ namespace gamepack {
 // `name` is the program's name (window title, messages); `body` is the program.
 // Returns the exit status: 0 normal end, 2 a failure path, 3 stopped by the harness,
 // 1 an internal error or a bad harness variable.
-int run_program(const std::string& name, int argc, char** argv, const std::function<void(Machine&)>& body);
+int run_program(const std::string& name, int argc, char** argv,
+                const std::function<void(Machine&)>& body);
 
 // Ends the program on one of its own failure paths, after it has shown its report.
 [[noreturn]] void fail_program(const std::string& report);

@@ -6,14 +6,14 @@
 namespace gamepack {
 
 class Random {
-public:
+  public:
     void seed(int64_t seed);
     double next();  // uniform on [0, 1)
     // A draw times `scale`, taken to the nearest integer (halves to even), drawn again
     // until it lies within [low, high]: the games' way of picking a number in a range.
     int draw_between(double scale, int low, int high);
 
-private:
+  private:
     uint32_t state_ = 0x50000;
 };
 

@@ -6,7 +6,8 @@ namespace gamepack {
 
 int64_t SoundTimeline::append(int64_t now_us, double freq_hz, int64_t duration_us) {
     std::lock_guard lock(mutex_);
-    const int64_t start = stretches_.empty() ? now_us : std::max(now_us, stretches_.back().end_us());
+    const int64_t start =
+        stretches_.empty() ? now_us : std::max(now_us, stretches_.back().end_us());
     stretches_.push_back(Stretch{start, freq_hz, std::max<int64_t>(duration_us, 0)});
     return start;
 }

@@ -16,7 +16,7 @@ struct Stretch {
 };
 
 class SoundTimeline {
-public:
+  public:
     // Appends a stretch starting when the previous one ends, or at `now_us` when the
     // voice is idle; returns its start.
     int64_t append(int64_t now_us, double freq_hz, int64_t duration_us);
@@ -26,7 +26,7 @@ public:
     // The stretches that overlap [from_us, to_us).
     std::vector<Stretch> between(int64_t from_us, int64_t to_us) const;
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::vector<Stretch> stretches_;
 };

@@ -14,18 +14,20 @@ struct Cell {
 };
 
 class TextPage {
-public:
+  public:
     static constexpr int kRows = 25;
     static constexpr int kMaxColumns = 80;
 
     // Rows and columns count from 1.
     Cell& at(int row, int column) { return cells_[(row - 1) * kMaxColumns + (column - 1)]; }
-    const Cell& at(int row, int column) const { return cells_[(row - 1) * kMaxColumns + (column - 1)]; }
+    const Cell& at(int row, int column) const {
+        return cells_[(row - 1) * kMaxColumns + (column - 1)];
+    }
     void fill(Cell c) { cells_.fill(c); }
     // Moves rows top+1..bottom up by one and blanks the bottom row with `blank`.
     void scroll_up(int top, int bottom, Cell blank);
 
-private:
+  private:
     std::array<Cell, kRows * kMaxColumns> cells_{};
 };
 

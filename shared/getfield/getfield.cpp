@@ -42,7 +42,7 @@ void Library::GETFIELD(int16_t& width, std::string& text, int16_t& length, int16
         const int text_length = static_cast<int>(work.size());
         bool finish = false, handled = false;
         switch (code) {
-            case 8:
+            case keycode::kBackspace:
                 if (mode == kOverwriteMode) {
                     position = static_cast<int16_t>(std::max(1, position - 1));
                 } else if (position != 1) {
@@ -55,25 +55,25 @@ void Library::GETFIELD(int16_t& width, std::string& text, int16_t& length, int16
                 }
                 handled = true;
                 break;
-            case 9:
+            case keycode::kTab:
                 if (mode == kOverwriteMode) {
                     position = static_cast<int16_t>(std::min<int>(position + 5, length));
                     handled = true;
                 }
                 break;
-            case 10:
-            case 13:
+            case keycode::kCtrlEnter:
+            case keycode::kEnter:
                 finish = true;
                 break;
-            case 27:
+            case keycode::kEsc:
                 mode = kEscaped;
                 finish = true;
                 break;
-            case 327:
-            case 335:
+            case keycode::kUp:
+            case keycode::kDown:
                 handled = true;
                 break;
-            case 337:
+            case keycode::kIns:
                 if (mode == kInsertMode) {
                     mode = kOverwriteMode;
                 } else {
@@ -82,11 +82,11 @@ void Library::GETFIELD(int16_t& width, std::string& text, int16_t& length, int16
                 }
                 handled = true;
                 break;
-            case 338:
+            case keycode::kDel:
                 if (position <= text_length) work.erase(static_cast<size_t>(position - 1), 1);
                 break;
-            case 255 + scan::kCtrlEnd:
-            case 255 + scan::kCtrlDel:
+            case keycode::kCtrlEnd:
+            case keycode::kCtrlDel:
                 if (variant == LibraryVariant::kKravidon && position <= text_length)
                     work.resize(static_cast<size_t>(position - 1));
                 break;
@@ -98,16 +98,16 @@ void Library::GETFIELD(int16_t& width, std::string& text, int16_t& length, int16
 
         bool refused = false;
         switch (code) {
-            case 326:
+            case keycode::kHome:
                 position = 1;
                 break;
-            case 334:
+            case keycode::kEnd:
                 position = basic::to16(static_cast<long long>(work.size()) + 1);
                 break;
-            case 330:
+            case keycode::kLeft:
                 position = static_cast<int16_t>(std::max(1, position - 1));
                 break;
-            case 332:
+            case keycode::kRight:
                 position = static_cast<int16_t>(std::min<int>(position + 1, length));
                 break;
             case 7:
@@ -121,21 +121,21 @@ void Library::GETFIELD(int16_t& width, std::string& text, int16_t& length, int16
                 refused = true;
                 break;
             default:
-                if (code > 255) {
+                if (code > keycode::kExtended) {
                     code = 0;
                 } else if (code < 32 && (shift & (kCtrl | kAlt)) != 0) {
                     refused = true;
                 }
                 break;
         }
-        if (code > 255) code = 0;
+        if (code > keycode::kExtended) code = 0;
         if (refused) {
             float count = 1;
             BEEPS(shared.SOUNDSETTING, count);
             code = 0;
         }
         if (position > length) position = length;
-        if (code >= 1 && code <= 255) {
+        if (code >= 1 && code <= keycode::kExtended) {
             if (static_cast<int>(work.size()) < position - 1)
                 work.resize(static_cast<size_t>(position - 1), ' ');
             if (mode == kOverwriteMode) {

@@ -9,22 +9,22 @@ namespace gamepack {
 
 namespace {
 
-constexpr int16_t kNoKeyUpper = 95;  // "_"
+using namespace keycode;
 
 // What a click stands for, by the buttons held (bit 0 left, 1 right, 2 middle).
 void map_click(int bits, int16_t& code, int16_t& upper) {
     switch (bits) {
         case 1:  // left: Enter, "Y"
-            code = 13, upper = 89;
+            code = kEnter, upper = 'Y';
             break;
         case 2:  // right: space, "N"
-            code = 32, upper = 78;
+            code = kSpace, upper = 'N';
             break;
         case 3:  // both: Esc
-            code = 27, upper = 27;
+            code = kEsc, upper = kEsc;
             break;
         case 4:  // middle: Enter, "X"
-            code = 13, upper = 88;
+            code = kEnter, upper = 'X';
             break;
         default:
             code = 0, upper = kNoKeyUpper;
@@ -58,11 +58,11 @@ void Library::mouse_key(int16_t& code, int16_t& upper) {
     }
     map_click(first, code, upper);
     int combined = first;
-    if (code != 27) {
+    if (code != keycode::kEsc) {
         DELAY(in(Fixed::from_raw(2500)));
         MOUSEBUTTONS(left, middle, right, state);
         combined |= state & 7;
-        if ((combined & 3) == 3) code = 27, upper = 27;
+        if ((combined & 3) == 3) code = keycode::kEsc, upper = keycode::kEsc;
     }
     mouse_previous_ = combined;
 }
@@ -72,7 +72,7 @@ void Library::GETKEY(std::string& key, int16_t& code, int16_t& upper, int16_t& d
     if (key.empty()) {
         digit = 0;
         code = 0;
-        upper = kNoKeyUpper;
+        upper = keycode::kNoKeyUpper;
         if (shared.MOUSEPRESENT == 0) return;
         mouse_key(code, upper);
         key = std::string(1, static_cast<char>(upper));
@@ -86,7 +86,7 @@ void Library::GETKEY(std::string& key, int16_t& code, int16_t& upper, int16_t& d
         return;
     }
     key = key.substr(1, 1);
-    code = static_cast<int16_t>(static_cast<unsigned char>(key[0]) + 255);
+    code = keycode::extended(static_cast<uint8_t>(key[0]));
 }
 
 void Library::LASTKEY(std::string& key, int16_t& code, int16_t& upper, int16_t& digit) {
@@ -114,11 +114,11 @@ void Library::KEYFROM(std::string& key, int16_t& code, int16_t& upper, int16_t& 
                 hit = at == std::string::npos ? 0 : static_cast<int>(at) + 1;
             }
         }
-        if (hit > 0 || code == 13 || code == 27) break;
+        if (hit > 0 || code == keycode::kEnter || code == keycode::kEsc) break;
     }
     // An extended key is accepted only when any key goes; its text is not a character
     // of its own, so it is not echoed.
-    if (code > 27 && code <= 255) pc.print(key);
+    if (code > keycode::kEsc && code <= keycode::kExtended) pc.print(key);
 }
 
 void Library::YESNO(std::string& answer, int16_t& upper, int16_t& code) {
@@ -127,9 +127,9 @@ void Library::YESNO(std::string& answer, int16_t& upper, int16_t& code) {
     int16_t digit = 0;
     do {
         GETKEY(answer, code, upper, digit);
-    } while (upper != 78 && upper != 89 && code != 13 && code != 27);
+    } while (upper != 'N' && upper != 'Y' && code != keycode::kEnter && code != keycode::kEsc);
     answer = std::string(1, static_cast<char>(upper));
-    if (code > 27) pc.print(answer);
+    if (code > keycode::kEsc) pc.print(answer);
 }
 
 void Library::SHIFTSTATE(int16_t& state) {

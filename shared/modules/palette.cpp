@@ -127,8 +127,8 @@ std::string Library::read_line() {
         const std::string key = pc.inkey();
         if (key.size() != 1) continue;
         const unsigned char ch = static_cast<unsigned char>(key[0]);
-        if (ch == 13) return text;
-        if (ch == 8 || ch == 27) {
+        if (ch == chr::kEnter) return text;
+        if (ch == chr::kBackspace || ch == chr::kEsc) {
             const size_t keep = ch == 8 && !text.empty() ? text.size() - 1 : 0;
             if (keep == text.size()) continue;
             text.resize(keep);

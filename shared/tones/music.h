@@ -11,18 +11,18 @@
 namespace gamepack {
 
 struct MusicState {
-    bool background = false;  // MB
+    bool background = false;          // MB
     double articulation = 7.0 / 8.0;  // MN 7/8, ML 1, MS 3/4
-    int tempo = 120;          // quarter notes per minute
-    int length = 4;           // default length
+    int tempo = 120;                  // quarter notes per minute
+    int length = 4;                   // default length
     int octave = 4;
 };
 
 // One parsed note: its sounding part and the silence after it.
 struct Note {
-    double freq_hz;        // 0 for a rest
-    int64_t sound_us;      // the sounding part (the whole length for a rest)
-    int64_t gap_us;        // the articulation gap after it
+    double freq_hz;    // 0 for a rest
+    int64_t sound_us;  // the sounding part (the whole length for a rest)
+    int64_t gap_us;    // the articulation gap after it
 };
 
 // The frequency of note number n (1-84): 440 x 2^((n - 46) / 12) Hz, so N37 is middle C.

@@ -16,8 +16,8 @@ constexpr int kSampleRate = 44100;
 // Renders samples first_sample .. first_sample + out.size() - 1 of the voice; sample k
 // lies at k / rate seconds of machine time. Rendering a span in pieces gives the same
 // samples as rendering it at once.
-void render_samples(const std::vector<Stretch>& stretches, int64_t first_sample, std::span<int16_t> out,
-                    int rate = kSampleRate);
+void render_samples(const std::vector<Stretch>& stretches, int64_t first_sample,
+                    std::span<int16_t> out, int rate = kSampleRate);
 
 // A WAV file: 16-bit mono PCM at `rate`.
 std::string wav_bytes(std::span<const int16_t> samples, int rate = kSampleRate);

@@ -41,7 +41,7 @@ TEST(SplitLines, LineEnds) {
 
 // A fresh folder per test, removed afterwards.
 class FilesTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string tmpl = (fs::temp_directory_path() / "gamepack-files-XXXXXX").string();
         ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);

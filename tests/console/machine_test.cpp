@@ -191,7 +191,8 @@ TEST(Time, WaitsJumpAndDeliverEventsOnTheWay) {
 }
 
 TEST(Time, TheClockWrapsAtMidnightAndTheDateMovesOn) {
-    TestMachine t(DisplayCaps{}, (23LL * 3600 + 59 * 60 + 59) * 1'000'000 + 900'000, CivilDate{1999, 12, 31});
+    TestMachine t(DisplayCaps{}, (23LL * 3600 + 59 * 60 + 59) * 1'000'000 + 900'000,
+                  CivilDate{1999, 12, 31});
     EXPECT_EQ(t.pc.time(), "23:59:59");
     EXPECT_EQ(t.pc.date(), "12-31-1999");
     EXPECT_DOUBLE_EQ(t.pc.timer(), 86399.9);
@@ -204,7 +205,8 @@ TEST(Time, TheClockWrapsAtMidnightAndTheDateMovesOn) {
 TEST(Time, CivilDaysRoundTrip) {
     for (int64_t d = -800; d < 20000; d += 37) EXPECT_EQ(days_from_civil(civil_from_days(d)), d);
     EXPECT_EQ(days_from_civil(CivilDate{1968, 1, 1}), -731);
-    EXPECT_EQ((civil_from_days(days_from_civil(CivilDate{1992, 2, 28}) + 1)), (CivilDate{1992, 2, 29}));
+    EXPECT_EQ((civil_from_days(days_from_civil(CivilDate{1992, 2, 28}) + 1)),
+              (CivilDate{1992, 2, 29}));
 }
 
 TEST(Random, IsUniformOnTheUnitIntervalAndRepeatsForASeed) {

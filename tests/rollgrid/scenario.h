@@ -48,7 +48,7 @@ struct MazeBuilder {
 
 // A run of rollgrid in a folder of its own.
 class GameRun : public testing::ProgramRun {
-public:
+  public:
     explicit GameRun(const std::string& name) : ProgramRun("rollgrid", name) {}
     void data_file(const DataFile& file) const { write("ROLLGRID.DAT", file.bytes()); }
     std::optional<std::string> score_file() const { return file("ROLLGRID.TOP"); }

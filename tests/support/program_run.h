@@ -82,12 +82,13 @@ struct LoggedStretch {
 };
 
 class ProgramRun {
-public:
+  public:
     // `program` is the name of a program in the build's bin folder; `name` makes the
     // run's folder unique. The harness runs on `tail_s` seconds after the last event.
     ProgramRun(std::string program, const std::string& name, double tail_s = 2)
         : program_(std::move(program)), tail_s_(tail_s) {
-        dir_ = fs::temp_directory_path() / (program_ + "_" + name + "_" + std::to_string(::getpid()));
+        dir_ =
+            fs::temp_directory_path() / (program_ + "_" + name + "_" + std::to_string(::getpid()));
         fs::remove_all(dir_);
         fs::create_directories(dir_ / "home");
     }
@@ -101,7 +102,9 @@ public:
     void snap(double at_s, const std::string& name) {
         at(at_s, "snap " + (dir_ / (name + ".dump")).string());
     }
-    void write(const std::string& name, const std::string& bytes) const { write_file(dir_ / name, bytes); }
+    void write(const std::string& name, const std::string& bytes) const {
+        write_file(dir_ / name, bytes);
+    }
 
     // Runs the program at 10:00:00 on 03-05-1990 (so its random seed is fixed);
     // returns its exit status (124 when it ran out of wall time). The final dump is
@@ -130,8 +133,8 @@ public:
         for (const auto& [k, v] : extra_env) env[k] = v;
         std::string command = "cd '" + dir_.string() + "' && env";
         for (const auto& [k, v] : env) command += " " + k + "='" + v + "'";
-        command += " timeout " + std::to_string(wall_limit_s) + " '" GAMEPACK_BIN_DIR "/" + program_ +
-                   "' > stdout.txt 2> stderr.txt";
+        command += " timeout " + std::to_string(wall_limit_s) + " '" GAMEPACK_BIN_DIR "/" +
+                   program_ + "' > stdout.txt 2> stderr.txt";
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -157,7 +160,7 @@ public:
         return n;
     }
 
-private:
+  private:
     std::string program_;
     double tail_s_;
     fs::path dir_;
@@ -180,15 +183,16 @@ inline constexpr bool kSanitizedBuild = false;
 // Random play: keys drawn from `keys`, about `keys_per_s` a second, for `virtual_s`
 // virtual seconds, with the harness's time limit there. The program must be stopped
 // by that limit (status 3), with no sanitizer report on its standard error.
-inline void play_random_keys(ProgramRun& run, const std::vector<std::string>& keys, double keys_per_s,
-                             double virtual_s) {
+inline void play_random_keys(ProgramRun& run, const std::vector<std::string>& keys,
+                             double keys_per_s, double virtual_s) {
     std::mt19937 rng(1990);
     std::exponential_distribution<double> gap(keys_per_s);
     std::uniform_int_distribution<size_t> pick(0, keys.size() - 1);
     for (double t = 0.5; t < virtual_s; t += 0.02 + gap(rng)) run.at(t, keys[pick(rng)]);
-    const int status = run.run({{"GAMEPACK_MAX_SECONDS", std::to_string(static_cast<int>(virtual_s))},
-                                {"GAMEPACK_SOUND_LOG", "/dev/null"}},
-                               /*wall_limit_s=*/290);
+    const int status =
+        run.run({{"GAMEPACK_MAX_SECONDS", std::to_string(static_cast<int>(virtual_s))},
+                 {"GAMEPACK_SOUND_LOG", "/dev/null"}},
+                /*wall_limit_s=*/290);
     const std::string errors = run.stderr_text();
     EXPECT_EQ(status, 3) << errors;
     EXPECT_EQ(errors.find("Sanitizer"), std::string::npos) << errors;

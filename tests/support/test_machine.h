@@ -21,7 +21,7 @@
 namespace gamepack::testing {
 
 class TestFrontEnd : public FrontEnd {
-public:
+  public:
     explicit TestFrontEnd(DisplayCaps caps) : caps_(caps) {}
 
     struct Event {
@@ -56,7 +56,7 @@ public:
     int64_t stop_us = 3600LL * 1'000'000;  // one virtual hour
     uint64_t pumps = 0;
 
-private:
+  private:
     DisplayCaps caps_;
     std::deque<Event> events_;
 };
@@ -100,7 +100,7 @@ struct TestMachine {
     TestFrontEnd fe;
     Machine pc;
 
-private:
+  private:
     double last_s_ = 0;
 };
 

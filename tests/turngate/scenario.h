@@ -16,7 +16,7 @@ using Stretch = testing::LoggedStretch;
 
 // A run of turngate in a folder of its own; the harness runs on 6 s after the last event.
 class GameRun : public testing::ProgramRun {
-public:
+  public:
     explicit GameRun(const std::string& name) : ProgramRun("turngate", name, 6) {}
 
     // TURNGATE.DAT in the current directory: the shipped one, or its lines changed.

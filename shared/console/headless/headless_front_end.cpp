@@ -7,8 +7,8 @@
 
 #include "console/headless/screen_dump.h"
 #include "console/machine.h"
-#include "console/render.h"
 #include "console/picture/png.h"
+#include "console/render.h"
 #include "tones/synth.h"
 
 namespace gamepack {

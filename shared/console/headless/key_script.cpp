@@ -26,12 +26,12 @@ constexpr Key extended(uint8_t scan_code, uint16_t shift = 0) {
 }
 
 constexpr NamedKey kKeys[] = {
-    {"Enter", character(13)},
-    {"Esc", character(27)},
-    {"Tab", character(9)},
+    {"Enter", character(chr::kEnter)},
+    {"Esc", character(chr::kEsc)},
+    {"Tab", character(chr::kTab)},
     {"S-Tab", extended(scan::kShiftTab, kLeftShift)},
-    {"BS", character(8)},
-    {"Space", character(32)},
+    {"BS", character(chr::kBackspace)},
+    {"Space", character(chr::kSpace)},
     {"Up", extended(scan::kUp)},
     {"Down", extended(scan::kDown)},
     {"Left", extended(scan::kLeft)},
@@ -42,7 +42,7 @@ constexpr NamedKey kKeys[] = {
     {"PgDn", extended(scan::kPgDn)},
     {"Ins", extended(scan::kIns)},
     {"Del", extended(scan::kDel)},
-    {"C-Enter", character(10, kCtrl)},
+    {"C-Enter", character(chr::kCtrlEnter, kCtrl)},
     {"C-End", extended(scan::kCtrlEnd, kCtrl)},
     {"C-Del", extended(scan::kCtrlDel, kCtrl)},
 };

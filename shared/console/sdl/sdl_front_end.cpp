@@ -78,15 +78,15 @@ struct CursorKey {
     uint8_t plain, with_ctrl;
 };
 constexpr CursorKey kCursorKeys[] = {
-    {SDL_SCANCODE_UP, SDL_SCANCODE_KP_8, scan::kUp, 141},
-    {SDL_SCANCODE_DOWN, SDL_SCANCODE_KP_2, scan::kDown, 145},
-    {SDL_SCANCODE_LEFT, SDL_SCANCODE_KP_4, scan::kLeft, 115},
-    {SDL_SCANCODE_RIGHT, SDL_SCANCODE_KP_6, scan::kRight, 116},
-    {SDL_SCANCODE_HOME, SDL_SCANCODE_KP_7, scan::kHome, 119},
+    {SDL_SCANCODE_UP, SDL_SCANCODE_KP_8, scan::kUp, scan::kCtrlUp},
+    {SDL_SCANCODE_DOWN, SDL_SCANCODE_KP_2, scan::kDown, scan::kCtrlDown},
+    {SDL_SCANCODE_LEFT, SDL_SCANCODE_KP_4, scan::kLeft, scan::kCtrlLeft},
+    {SDL_SCANCODE_RIGHT, SDL_SCANCODE_KP_6, scan::kRight, scan::kCtrlRight},
+    {SDL_SCANCODE_HOME, SDL_SCANCODE_KP_7, scan::kHome, scan::kCtrlHome},
     {SDL_SCANCODE_END, SDL_SCANCODE_KP_1, scan::kEnd, scan::kCtrlEnd},
-    {SDL_SCANCODE_PAGEUP, SDL_SCANCODE_KP_9, scan::kPgUp, 132},
-    {SDL_SCANCODE_PAGEDOWN, SDL_SCANCODE_KP_3, scan::kPgDn, 118},
-    {SDL_SCANCODE_INSERT, SDL_SCANCODE_KP_0, scan::kIns, 146},
+    {SDL_SCANCODE_PAGEUP, SDL_SCANCODE_KP_9, scan::kPgUp, scan::kCtrlPgUp},
+    {SDL_SCANCODE_PAGEDOWN, SDL_SCANCODE_KP_3, scan::kPgDn, scan::kCtrlPgDn},
+    {SDL_SCANCODE_INSERT, SDL_SCANCODE_KP_0, scan::kIns, scan::kCtrlIns},
     {SDL_SCANCODE_DELETE, SDL_SCANCODE_KP_PERIOD, scan::kDel, scan::kCtrlDel},
 };
 // The entry whose `which` key (its own or its keypad key) is `code`, if any.
@@ -103,17 +103,17 @@ std::optional<Key> key_for(const SDL_Keysym& ks) {
     const bool shift = (ks.mod & KMOD_SHIFT) != 0;
     const bool alt = (ks.mod & KMOD_ALT) != 0;
     auto ext = [](uint8_t scan) { return Key{0, scan, 0}; };
-    auto chr = [](uint8_t ch) { return Key{ch, 0, 0}; };
+    auto character = [](uint8_t ch) { return Key{ch, 0, 0}; };
     switch (ks.scancode) {
         case SDL_SCANCODE_RETURN:
         case SDL_SCANCODE_KP_ENTER:
-            return chr(ctrl ? 10 : 13);
+            return character(ctrl ? chr::kCtrlEnter : chr::kEnter);
         case SDL_SCANCODE_ESCAPE:
-            return chr(27);
+            return character(chr::kEsc);
         case SDL_SCANCODE_BACKSPACE:
-            return chr(ctrl ? 127 : 8);
+            return character(ctrl ? chr::kCtrlBackspace : chr::kBackspace);
         case SDL_SCANCODE_TAB:
-            return shift ? ext(scan::kShiftTab) : chr(9);
+            return shift ? ext(scan::kShiftTab) : character(chr::kTab);
         default:
             break;
     }
@@ -121,12 +121,15 @@ std::optional<Key> key_for(const SDL_Keysym& ks) {
     if (move) return ext(ctrl ? move->with_ctrl : move->plain);
     if (ks.scancode >= SDL_SCANCODE_F1 && ks.scancode <= SDL_SCANCODE_F10) {
         const int n = ks.scancode - SDL_SCANCODE_F1;
-        const int base = alt ? 104 : ctrl ? 94 : shift ? 84 : scan::kF1;
+        const int base = alt     ? scan::kAltF1
+                         : ctrl  ? scan::kCtrlF1
+                         : shift ? scan::kShiftF1
+                                 : scan::kF1;
         return ext(static_cast<uint8_t>(base + n));
     }
     // Ctrl+letter, by the letter of the player's layout.
     if (ctrl && !alt && ks.sym >= SDLK_a && ks.sym <= SDLK_z)
-        return chr(static_cast<uint8_t>(ks.sym - SDLK_a + 1));
+        return character(static_cast<uint8_t>(ks.sym - SDLK_a + 1));
     return std::nullopt;
 }
 

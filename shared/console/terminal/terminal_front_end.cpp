@@ -344,8 +344,9 @@ class TerminalFrontEnd : public FrontEnd {
     }
 
     std::optional<Key> key_for_char(wint_t wc) const {
-        if (wc == 127 || wc == 8) return Key{8, 0, 0};
-        if (wc == 9 || wc == 13 || wc == 27) return Key{static_cast<uint8_t>(wc), 0, 0};
+        if (wc == chr::kCtrlBackspace || wc == chr::kBackspace) return Key{chr::kBackspace, 0, 0};
+        if (wc == chr::kTab || wc == chr::kEnter || wc == chr::kEsc)
+            return Key{static_cast<uint8_t>(wc), 0, 0};
         if (wc >= 1 && wc <= 26) return Key{static_cast<uint8_t>(wc), 0, kCtrl};
         const int code = unicode_to_cp437(static_cast<char32_t>(wc));
         if (code < 1 || code > 255) return std::nullopt;
@@ -383,35 +384,36 @@ class TerminalFrontEnd : public FrontEnd {
             case KEY_BTAB:
                 return ext(scan::kShiftTab, kLeftShift);
             case KEY_BACKSPACE:
-                return Key{8, 0, 0};
+                return Key{chr::kBackspace, 0, 0};
             case KEY_ENTER:
-                return Key{13, 0, 0};
+                return Key{chr::kEnter, 0, 0};
             case kCtrlEndKey:
                 return ext(scan::kCtrlEnd, kCtrl);
             case kCtrlDelKey:
                 return ext(scan::kCtrlDel, kCtrl);
             case kCtrlHomeKey:
-                return ext(119, kCtrl);
+                return ext(scan::kCtrlHome, kCtrl);
             case kCtrlLeftKey:
-                return ext(115, kCtrl);
+                return ext(scan::kCtrlLeft, kCtrl);
             case kCtrlRightKey:
-                return ext(116, kCtrl);
+                return ext(scan::kCtrlRight, kCtrl);
             case kCtrlPgUpKey:
-                return ext(132, kCtrl);
+                return ext(scan::kCtrlPgUp, kCtrl);
             case kCtrlPgDnKey:
-                return ext(118, kCtrl);
+                return ext(scan::kCtrlPgDn, kCtrl);
             case kCtrlUpKey:
-                return ext(141, kCtrl);
+                return ext(scan::kCtrlUp, kCtrl);
             case kCtrlDownKey:
-                return ext(145, kCtrl);
+                return ext(scan::kCtrlDown, kCtrl);
             default:
                 break;
         }
         // F1-F10; terminals send Shift+F1-F10 as F13-F22 and Ctrl+F1-F10 as F25-F34.
         for (int n = 0; n < 10; ++n) {
             if (code == KEY_F(1 + n)) return ext(static_cast<uint8_t>(scan::kF1 + n));
-            if (code == KEY_F(13 + n)) return ext(static_cast<uint8_t>(84 + n), kLeftShift);
-            if (code == KEY_F(25 + n)) return ext(static_cast<uint8_t>(94 + n), kCtrl);
+            if (code == KEY_F(13 + n))
+                return ext(static_cast<uint8_t>(scan::kShiftF1 + n), kLeftShift);
+            if (code == KEY_F(25 + n)) return ext(static_cast<uint8_t>(scan::kCtrlF1 + n), kCtrl);
         }
         return std::nullopt;
     }
