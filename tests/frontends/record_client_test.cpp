@@ -1,6 +1,7 @@
-// A game played in the window in real time, with keys from xdotool, and recorded: its
-// replay, headless, ends on the same screen, with the same score file and the same
-// sounds at the same times, and recording the replay gives the same events.
+// A game played in the window in real time, with keys from xdotool, or in a terminal
+// with keys from tmux, and recorded: its replay, headless, ends on the same screen,
+// with the same score file and the same sounds at the same times, and recording the
+// replay gives the same events.
 #include <map>
 
 #include "real_clients.h"
@@ -153,6 +154,60 @@ TEST(RecordInTheWindow, EachGameReplaysHeadlessToTheSameScreenScoreFileAndSounds
         EXPECT_EQ(replay.file(game.score_name).value_or(""), score);
         EXPECT_EQ(events_of(replay.file("again.rec").value_or("")), events_of(recording));
     }
+}
+
+// The same for a game played in a terminal (tmux), keys sent by tmux.
+TEST(RecordInTheTerminal, RollgridReplaysHeadlessToTheSameScreenScoreFileAndSounds) {
+    GAMEPACK_NEED_CLIENTS("tmux");
+    TempDir dir;
+    const std::string maze = rollgrid_maze();
+    testing::write_file(dir.path / "ROLLGRID.DAT", maze);
+    Tmux t(
+        "cd " + quote(dir.path.string()) +
+        " && env LANG=C.UTF-8 GAMEPACK_VIDEO=terminal XDG_DATA_HOME=" + quote(dir.path.string()) +
+        " GAMEPACK_RECORD=game.rec GAMEPACK_SCREEN=final.dump GAMEPACK_SOUND_LOG=sound.log " +
+        quote(program("rollgrid").string()) + "; echo status $?");
+    const struct {
+        int row;
+        std::string text;
+        std::vector<std::string> keys;
+    } steps[] = {
+        {18, "Do you want the sound on", {"y"}},
+        {25, "to start", {"x"}},
+        {25, "register Win", {"Left", "Tab", "Space"}},
+        {19, "Please enter your name", {"A", "n", "n"}},
+        {19, "Ann", {"Enter"}},
+        {19, "to continue", {"Space"}},
+        {25, "play again", {"n"}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.text);
+        ASSERT_TRUE(
+            wait_for([&] { return t.row(step.row - 1).find(step.text) != std::string::npos; }, 90))
+            << "the terminal never showed it";
+        t.keys(step.keys);
+    }
+    ASSERT_TRUE(wait_for(
+        [&] {
+            for (const auto& row : t.screen())
+                if (row.find("status 0") != std::string::npos) return true;
+            return false;
+        },
+        60));
+    const std::string recording = read_file(dir.path / "game.rec");
+    ASSERT_NE(recording.find("# front-end terminal"), std::string::npos);
+
+    testing::ProgramRun replay("rollgrid", "replay_terminal");
+    replay.write("ROLLGRID.DAT", maze);
+    replay.write("game.rec", recording);
+    EXPECT_EQ(replay.run({{"GAMEPACK_REPLAY", (replay.dir() / "game.rec").string()},
+                          {"GAMEPACK_RECORD", (replay.dir() / "again.rec").string()}}),
+              0)
+        << replay.stderr_text();
+    EXPECT_EQ(read_file(replay.dir() / "final.dump"), read_file(dir.path / "final.dump"));
+    EXPECT_EQ(read_file(replay.dir() / "sound.log"), read_file(dir.path / "sound.log"));
+    EXPECT_EQ(replay.file("ROLLGRID.TOP").value_or("-"), read_file(dir.path / "ROLLGRID.TOP"));
+    EXPECT_EQ(events_of(replay.file("again.rec").value_or("")), events_of(recording));
 }
 
 }  // namespace
