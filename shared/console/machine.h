@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/clock.h"
 #include "console/files.h"
@@ -119,6 +120,12 @@ class Machine {
     // What an empty key or mouse poll costs: 1 ms of virtual time; in real time a
     // short sleep that wakes for input.
     void idle_poll();
+
+    // ---- the printer
+    // Prints one page of CP437 lines; false when there is no printer or it failed.
+    bool print_page(const std::vector<std::string>& cp437_lines) {
+        return front_end_.print_page(*this, cp437_lines);
+    }
 
     // ---- the rest of the PC
     Random& random() { return random_; }

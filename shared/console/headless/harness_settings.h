@@ -22,6 +22,7 @@ struct HarnessSettings {
     int64_t tail_us = 5'000'000;                                  // GAMEPACK_TAIL
     int64_t max_us = 36'000LL * 1'000'000;                        // GAMEPACK_MAX_SECONDS
     std::string screen_path, png_path, sound_log_path, wav_path;  // outputs; empty: none
+    std::string printer_path;  // GAMEPACK_PRINTER: where printed pages go; empty: no printer
 };
 
 // The value of an environment variable; nothing when unset.

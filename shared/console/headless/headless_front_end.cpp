@@ -8,6 +8,7 @@
 #include "console/headless/screen_dump.h"
 #include "console/machine.h"
 #include "console/picture/png.h"
+#include "console/printer/lp_printer.h"
 #include "console/render.h"
 #include "tones/synth.h"
 
@@ -73,6 +74,15 @@ void HeadlessFrontEnd::write_file(const std::string& path, const std::string& co
     out.write(content.data(), static_cast<std::streamsize>(content.size()));
     out.close();
     if (!out) write_errors_.push_back(std::string("cannot write the ") + what + " " + path);
+}
+
+bool HeadlessFrontEnd::print_page(Machine&, const std::vector<std::string>& cp437_lines) {
+    if (settings_.printer_path.empty()) return false;
+    std::ofstream out(settings_.printer_path, std::ios::binary | std::ios::app);
+    const std::string page = printer_page_text(cp437_lines);
+    out.write(page.data(), static_cast<std::streamsize>(page.size()));
+    out.close();
+    return static_cast<bool>(out);
 }
 
 void HeadlessFrontEnd::finish(Machine& pc, const ProgramExit&) {
