@@ -12,7 +12,7 @@ namespace gamepack {
 
 using namespace kravidon;
 
-namespace {
+namespace kravidon {
 
 // Whether the volunteer's answer stands in " ayeAYESyes", whatever its case.
 bool volunteers(const std::string& answer) {
@@ -25,7 +25,7 @@ bool volunteers(const std::string& answer) {
     return std::string(" ayeayesyes").find(lower) != std::string::npos;
 }
 
-}  // namespace
+}  // namespace kravidon
 
 bool Kravidon::end_of_mission(int outcome) {
     DELAY(in(Fixed(5)));

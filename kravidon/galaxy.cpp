@@ -149,78 +149,11 @@ void Kravidon::new_mission() {
         set_scheme(0);
         print_at(10, 20, "LOADING GALACTIC PARAMETERS, BE PATIENT");
 
-        draw();
-        condition_ = 1, score_ = 0, energy_ = 3000, distance_ = Fixed(0), torpedoes_ = 10;
-        shields_ = 0, repair_step_ = Fixed(0), days_ = 0, torpedo_bonus_ = 0, base_total_ = 0;
-        grax_total_ = 0, grax_initial_ = 0, docked_ = 0, moves_ = 0, outcome_ = 0;
-        device_.fill(Fixed(0));
-        for (auto& row : code_) row.fill(0);
-        for (auto& row : record_) row.fill("***");
-        map_.fill(std::string());
-        slots_.fill(Slot{});
-        // The previous quadrant and sector belong to the previous mission.
-        prev_qr_ = prev_qc_ = prev_sr_ = prev_sc_ = 0;
-
-        draw();
-        qr_ = d_.r8, sr_ = d_.r10;
-        draw();
-        qc_ = d_.r8, sc_ = d_.r10;
-
-        for (int i = 0; i <= 9; ++i) {
-            record_[i][0] = record_[i][9] = "***";
-            for (int j = 1; j <= 8; ++j) {
-                if (i >= 1 && i <= 8) {
-                    draw();
-                    const int warships = d_.r100 > 98 ? 3 : d_.r100 > 95 ? 2 : d_.r100 > 80 ? 1 : 0;
-                    draw();
-                    int base = 0;
-                    if (base_total_ < 4 && d_.r100 > 96) {
-                        base = 1;
-                        ++base_total_;
-                    }
-                    grax_total_ = basic::to16(grax_total_ + warships);
-                    code_[i][j] = static_cast<int16_t>(100 * warships + 10 * base + d_.r8);
-                }
-                record_[i][j] = "***";
-            }
-        }
-        do {
-            if (base_total_ == 0) {
-                draw();
-                const int r = d_.r8;
-                draw();
-                const int c = d_.r8;
-                if (code_[r][c] < 200) {
-                    code_[r][c] = static_cast<int16_t>(code_[r][c] + 100);
-                    ++grax_total_;
-                }
-                base_total_ = 1;
-                code_[r][c] = static_cast<int16_t>(code_[r][c] + 10);
-            }
-            draw();
-            const int r = d_.r8;
-            draw();
-            const int c = d_.r8;
-            if (code_[r][c] < 200) {
-                code_[r][c] = static_cast<int16_t>(code_[r][c] + 100);
-                ++grax_total_;
-            }
-        } while (grax_total_ <= 15 || base_total_ < 1);
-
+        generate_galaxy();
         set_scheme(0);
         pc.cls();
         banner();
         set_scheme(0);
-        grax_initial_ = grax_total_;
-        base_initial_ = base_total_;
-        while (grax_initial_ > days_) {
-            draw();
-            days_ = basic::to16(days_ + d_.r8);
-        }
-        if (days_ > 20) days_ = 20;
-        month_ = d_.r10;
-        day_ = Fixed(d_.r20);
-        hour_ = d_.r59;
         show_stardate();
         deadline_ = stardate_;
         const std::string days_text = std::to_string(days_ + 100 + d_.r20);
@@ -233,6 +166,77 @@ void Kravidon::new_mission() {
         break;
     }
     enter_quadrant();
+}
+
+void Kravidon::generate_galaxy() {
+    draw();
+    condition_ = 1, score_ = 0, energy_ = 3000, distance_ = Fixed(0), torpedoes_ = 10;
+    shields_ = 0, repair_step_ = Fixed(0), days_ = 0, torpedo_bonus_ = 0, base_total_ = 0;
+    grax_total_ = 0, grax_initial_ = 0, docked_ = 0, moves_ = 0, outcome_ = 0;
+    device_.fill(Fixed(0));
+    for (auto& row : code_) row.fill(0);
+    for (auto& row : record_) row.fill("***");
+    map_.fill(std::string());
+    slots_.fill(Slot{});
+    // The previous quadrant and sector belong to the previous mission.
+    prev_qr_ = prev_qc_ = prev_sr_ = prev_sc_ = 0;
+
+    draw();
+    qr_ = d_.r8, sr_ = d_.r10;
+    draw();
+    qc_ = d_.r8, sc_ = d_.r10;
+
+    for (int i = 0; i <= 9; ++i) {
+        record_[i][0] = record_[i][9] = "***";
+        for (int j = 1; j <= 8; ++j) {
+            if (i >= 1 && i <= 8) {
+                draw();
+                const int warships = d_.r100 > 98 ? 3 : d_.r100 > 95 ? 2 : d_.r100 > 80 ? 1 : 0;
+                draw();
+                int base = 0;
+                if (base_total_ < 4 && d_.r100 > 96) {
+                    base = 1;
+                    ++base_total_;
+                }
+                grax_total_ = basic::to16(grax_total_ + warships);
+                code_[i][j] = static_cast<int16_t>(100 * warships + 10 * base + d_.r8);
+            }
+            record_[i][j] = "***";
+        }
+    }
+    do {
+        if (base_total_ == 0) {
+            draw();
+            const int r = d_.r8;
+            draw();
+            const int c = d_.r8;
+            if (code_[r][c] < 200) {
+                code_[r][c] = static_cast<int16_t>(code_[r][c] + 100);
+                ++grax_total_;
+            }
+            base_total_ = 1;
+            code_[r][c] = static_cast<int16_t>(code_[r][c] + 10);
+        }
+        draw();
+        const int r = d_.r8;
+        draw();
+        const int c = d_.r8;
+        if (code_[r][c] < 200) {
+            code_[r][c] = static_cast<int16_t>(code_[r][c] + 100);
+            ++grax_total_;
+        }
+    } while (grax_total_ <= 15 || base_total_ < 1);
+
+    grax_initial_ = grax_total_;
+    base_initial_ = base_total_;
+    while (grax_initial_ > days_) {
+        draw();
+        days_ = basic::to16(days_ + d_.r8);
+    }
+    if (days_ > 20) days_ = 20;
+    month_ = d_.r10;
+    day_ = Fixed(d_.r20);
+    hour_ = d_.r59;
 }
 
 void Kravidon::orders_text() {
@@ -288,14 +292,53 @@ void Kravidon::place_vindicator() {
     set_cell(sr_, sc_, kVindicatorCell);
 }
 
-void Kravidon::enter_quadrant() {
-    set_scheme(0);
-    pc.locate(std::nullopt, std::nullopt, 0);
+void Kravidon::populate_quadrant() {
+    merchant_ = 0;
+    for (int r = 0; r <= 11; ++r) map_[r] = std::string(36, ' ');
+    map_[12].clear();
+    slots_.fill(Slot{});
+    base_row_ = base_column_ = 0;
+    if (q_bases_ == 1) {
+        free_random_sector(base_row_, base_column_);
+        set_cell(base_row_, base_column_, kStarbaseCell);
+    }
+    for (int placed = 0; placed < q_stars_;) {
+        draw();
+        int16_t r = static_cast<int16_t>(std::max(0, d_.r12 - 1));
+        draw();
+        int16_t c = static_cast<int16_t>(std::max(0, d_.r12 - 1));
+        if (test_cell(r, c) != kEmpty) free_random_sector(r, c);
+        const std::string star = d_.r10 == 3 ? kStarDim : d_.r10 == 7 ? kStarBright : kStarPlain;
+        set_cell(r, c, star);
+        // A star in the border is there all the same, but another is placed.
+        if (r >= 1 && r <= 10 && c >= 1 && c <= 10) ++placed;
+    }
+    place_vindicator();
+    for (int i = 1; i <= q_grax_; ++i) {
+        draw();
+        if (slots_[i].energy == 0) slots_[i].energy = static_cast<int16_t>(d_.r100 + 100);
+    }
+    if (q_grax_ < 3 && q_bases_ == 0 && d_.r59 < 2) {
+        merchant_ = 1;
+        int16_t r = 0, c = 0;
+        free_random_sector(r, c);
+        set_cell(r, c, kMerchantCell);
+    }
+    if (q_grax_ > 0) deploy();
+}
+
+void Kravidon::read_quadrant() {
     record_quadrant(qr_, qc_);
     const int code = code_[qr_][qc_];
     q_grax_ = static_cast<int16_t>(std::floor(code * 0.0101));
     q_bases_ = static_cast<int16_t>(std::floor(code * 0.1) - 10 * q_grax_);
     q_stars_ = static_cast<int16_t>(code - 100 * q_grax_ - 10 * q_bases_);
+}
+
+void Kravidon::enter_quadrant() {
+    set_scheme(0);
+    pc.locate(std::nullopt, std::nullopt, 0);
+    read_quadrant();
 
     if (qr_ == prev_qr_ && qc_ == prev_qc_ && sr_ == prev_sr_ && sc_ == prev_sc_) {
         // The ship has not moved: the quadrant stays as it was, with the ship drawn
@@ -303,40 +346,7 @@ void Kravidon::enter_quadrant() {
         set_cell(sr_, sc_, kVindicatorCell);
         status_panel();
     } else {
-        merchant_ = 0;
-        for (int r = 0; r <= 11; ++r) map_[r] = std::string(36, ' ');
-        map_[12].clear();
-        slots_.fill(Slot{});
-        base_row_ = base_column_ = 0;
-        if (q_bases_ == 1) {
-            free_random_sector(base_row_, base_column_);
-            set_cell(base_row_, base_column_, kStarbaseCell);
-        }
-        for (int placed = 0; placed < q_stars_;) {
-            draw();
-            int16_t r = static_cast<int16_t>(std::max(0, d_.r12 - 1));
-            draw();
-            int16_t c = static_cast<int16_t>(std::max(0, d_.r12 - 1));
-            if (test_cell(r, c) != kEmpty) free_random_sector(r, c);
-            const std::string star = d_.r10 == 3   ? kStarDim
-                                     : d_.r10 == 7 ? kStarBright
-                                                   : kStarPlain;
-            set_cell(r, c, star);
-            // A star in the border is there all the same, but another is placed.
-            if (r >= 1 && r <= 10 && c >= 1 && c <= 10) ++placed;
-        }
-        place_vindicator();
-        for (int i = 1; i <= q_grax_; ++i) {
-            draw();
-            if (slots_[i].energy == 0) slots_[i].energy = static_cast<int16_t>(d_.r100 + 100);
-        }
-        if (q_grax_ < 3 && q_bases_ == 0 && d_.r59 < 2) {
-            merchant_ = 1;
-            int16_t r = 0, c = 0;
-            free_random_sector(r, c);
-            set_cell(r, c, kMerchantCell);
-        }
-        if (q_grax_ > 0) deploy();
+        populate_quadrant();
         status_panel();
     }
     quadrant_alerts();

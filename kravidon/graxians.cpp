@@ -23,6 +23,14 @@ std::string device_state_text(Fixed state) {
     return "Operational";
 }
 
+bool hit_damages(double hit, int shields_after, int r10) {
+    return !(shields_after != 0 && hit / shields_after <= 0.2 && r10 >= 3);
+}
+
+double hit_ratio(double hit, int shields_after) {
+    return shields_after == 0 ? hit : hit / shields_after;
+}
+
 }  // namespace kravidon
 
 void Kravidon::deploy() {
@@ -87,9 +95,8 @@ void Kravidon::graxians_fire() {
                  format_using(kEnemyPicture, {slot.row, slot.column}));
         tick();
         draw();
-        // Shields left at exactly 0 count as a ratio above 0.2 (the hit took them all).
-        const double ratio = shields_ == 0 ? hit : hit / shields_;
-        if (!(shields_ != 0 && ratio <= 0.2 && d_.r10 >= 3)) {
+        if (hit_damages(hit, shields_, d_.r10)) {
+            const double ratio = hit_ratio(hit, shields_);
             const int device = d_.r11;
             damage_device(device, ratio);
             const std::string line = format_using(kNoticePicture, {kNames[device] + " DAMAGED"});

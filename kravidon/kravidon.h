@@ -79,6 +79,17 @@ struct RatingInput {
 };
 float efficiency_rating(RatingInput in);
 
+// Whether a Graxian hit damages a device: not when it is at most a fifth of the shields
+// it left and R10 is 3 or more. Shields left at exactly 0 count as above a fifth.
+bool hit_damages(double hit, int shields_after, int r10);
+// The ratio of a hit to the shields it left, by which a device's state falls; with the
+// shields at exactly 0 the hit itself.
+double hit_ratio(double hit, int shields_after);
+
+// Whether the answer to the call for a volunteer takes the next mission: any part of
+// " ayeAYESyes", whatever its case (an empty answer too).
+bool volunteers(const std::string& answer);
+
 // The day field (characters 4 and 5) of a stardate text, as a number; 0 when empty.
 int stardate_day(const std::string& text);
 
@@ -116,6 +127,12 @@ class Kravidon : public Library {
 
     // ---- galaxy and mission
     void new_mission();
+    // The galaxy, the stores and the stardate clock of a new mission (no screen).
+    void generate_galaxy();
+    // Records the current quadrant and reads its warships, starbase and stars.
+    void read_quadrant();
+    // The objects of the quadrant the ship enters (no screen).
+    void populate_quadrant();
     void enter_quadrant();
     void record_quadrant(int row, int column);
     void show_stardate();

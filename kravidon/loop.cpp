@@ -176,11 +176,9 @@ void Kravidon::update_condition() {
 void Kravidon::status_panel() {
     screen_front_ = 0;
     set_scheme(0);
-    auto line = [this](int n) {
-        std::string text = data_.templates[n];
-        if (text.size() < 80) text.resize(80, ' ');
-        return text.substr(0, 80);
-    };
+    // A line shorter than its pictures is filled out for them; the panel's lines are
+    // not padded beyond that, so a notice at their right stays until another replaces it.
+    auto line = [this](int n) { return data_.templates[n].substr(0, 80); };
     auto row_text = [this](int row, const std::string& text) {
         pc.locate(row, 1, 0);
         pc.print(text);

@@ -70,13 +70,14 @@ void Kravidon::step_vector(Fixed course, Fixed power, Fixed& dx, Fixed& dy, Fixe
     gx = Fixed(qr_) + Fixed::from_raw(int64_t{sr_ - 1} * 1000);
     gy = Fixed(qc_) + Fixed::from_raw(int64_t{sc_ - 1} * 1000);
     const double angle = (course.to_double() - 1) * 45 * kDegreesToRadians;
-    const double p = power.to_double();
-    const double ex = std::floor((gx.to_double() - p * std::cos(angle)) * 10 + 0.5) / 10;
-    const double ey = std::floor((gy.to_double() + p * std::sin(angle)) * 10 + 0.5) / 10;
+    // The distances along each axis, to four decimals, then the end point to a tenth.
+    const Fixed along_rows = Fixed::from_double(power.to_double() * std::cos(angle));
+    const Fixed along_columns = Fixed::from_double(power.to_double() * std::sin(angle));
+    const Fixed ex = one_decimal(gx - along_rows);
+    const Fixed ey = one_decimal(gy + along_columns);
     // In thousandths, exactly: the whole part of (end - start) / power x 1000.
-    auto per_power = [&power](double end, Fixed start) {
-        const int64_t diff = Fixed::from_double(end).raw() - start.raw();
-        const int64_t num = diff * 1000, den = power.raw();
+    auto per_power = [&power](Fixed end, Fixed start) {
+        const int64_t num = (end - start).raw() * 1000, den = power.raw();
         int64_t q = num / den;
         if ((num % den != 0) && ((num < 0) != (den < 0))) --q;
         return Fixed::from_raw(q * (Fixed::kScale / 1000));

@@ -40,7 +40,8 @@ void Kravidon::order_shields() {
         return;
     }
     if (request > available - 200) {
-        pc.print_line("SHIELD SETTING LEAVES INSUFFICIENT ENERGY FOR WARP DRIVE!");
+        pc.print_line("SHIELD SETTING LEAVES ");
+        pc.print_line("INSUFFICIENT ENERGY FOR WARP DRIVE!");
         pc.newline();
     }
     const int shields = basic::round_even(request);
