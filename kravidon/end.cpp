@@ -104,7 +104,7 @@ bool Kravidon::end_of_mission(int outcome) {
     }
     pc.newline();
     say(std::string("There") + (grax_total_ == 1 ? " was" : " were") + number_item(grax_total_) +
-        "Graxian Battle Cruiser" + (grax_total_ != 1 ? "s" : "") + "left of" +
+        "Graxian Battle Cruiser" + (grax_total_ != 1 ? "s" : "") + " left of" +
         number_item(grax_initial_) + "at the end of your Mission.");
 
     RatingInput rating_in;
