@@ -34,8 +34,9 @@ int cell_of(Fixed f) {
     return static_cast<int>(whole(f + Fixed::from_raw(100) + Fixed::from_raw(5000)));
 }
 
+// The fraction of a typed value; none for a value too large to have one.
 double fraction(double v) {
-    return v - std::floor(v);
+    return std::isfinite(v) ? v - std::floor(v) : 0;
 }
 
 }  // namespace
