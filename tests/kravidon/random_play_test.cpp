@@ -16,11 +16,52 @@ namespace {
 // Every key the game takes except Escape, which leaves for the farewell at most
 // questions; orders and field input come more often than the rest.
 const std::vector<std::string> kKeys = {
-    "\"n\"",   "\"r\"", "\"l\"",   "\"e\"",   "\"p\"",   "\"t\"",   "\"d\"",   "\"s\"",
-    "\"c\"",   "\"m\"", "\"a\"",   "\"g\"",   "\"x\"",   "\"y\"",   "\"?\"",   "\"1\"",
-    "\"2\"",   "\"3\"", "\"4\"",   "\"5\"",   "\"6\"",   "\"7\"",   "\"8\"",   "\"9\"",
-    "\"0\"",   "\".\"", "\"-\"",   "<Enter>", "<Enter>", "<Enter>", "<Enter>", "<Tab>",
-    "<S-Tab>", "<BS>",  "<C-End>", "<Space>", "\"aye\"", "<Del>",   "<Up>",    "\"*\"",
+    "\"n\"",
+    "\"r\"",
+    "\"l\"",
+    "\"e\"",
+    "\"p\"",
+    "\"t\"",
+    "\"d\"",
+    "\"s\"",
+    "\"c\"",
+    "\"m\"",
+    "\"a\"",
+    "\"g\"",
+    "\"x\"",
+    "\"y\"",
+    "\"?\"",
+    "\"1\"",
+    "\"2\"",
+    "\"3\"",
+    "\"4\"",
+    "\"5\"",
+    "\"6\"",
+    "\"7\"",
+    "\"8\"",
+    "\"9\"",
+    "\"0\"",
+    "\".\"",
+    "\"-\"",
+    "<Enter>",
+    "<Enter>",
+    "<Enter>",
+    "<Enter>",
+    "<Tab>",
+    "<S-Tab>",
+    "<BS>",
+    "<C-End>",
+    "<Space>",
+    "\"aye\"",
+    "<Del>",
+    "<Up>",
+    "\"*\"",
+    // The volunteer's answer, often enough that most runs go on to another mission.
+    "\"aye\" <Enter>",
+    "\"aye\" <Enter>",
+    "\"aye\" <Enter>",
+    "\"aye\" <Enter>",
+    "<S-Tab>",
 };
 
 // The minutes a run that ended by itself lasted: its snaps name their minute.
@@ -33,10 +74,11 @@ int minutes_lasted(const GameRun& run) {
 
 TEST(KravidonRandomPlay, HoursOfRandomOrdersEndOnlyAtTheTimeLimit) {
     const int hours = testing::kSanitizedBuild ? 10 : 1;
+    const int max_runs = 40 * hours;
     const auto start = std::chrono::steady_clock::now();
     int played_minutes = 0, runs = 0;
     std::mt19937 rng(1990);
-    while (played_minutes < 60 * hours && runs < 200) {
+    while (played_minutes < 60 * hours && runs < max_runs) {
         GameRun run("random_" + std::to_string(runs));
         std::exponential_distribution<double> gap(2.0);
         std::uniform_int_distribution<size_t> pick(0, kKeys.size() - 1);
