@@ -101,7 +101,7 @@ void Kravidon::functions_box() {
     for (int i = 0; i < 3; ++i) print_at(5 + i, 2, format_using(kFunctionsPicture, {heads[i]}));
     for (int i = 21; i <= 25; ++i)
         print_at(i - 13, 2, format_using(kFunctionsPicture, {kNames[i]}));
-    print_at(13, 2, box.substr(6, 1) + horizontal + box.substr(8, 1));
+    print_at(13, 2, box.substr(8, 1) + horizontal + box.substr(10, 1));
     set_scheme(0);
 }
 

@@ -288,7 +288,7 @@ void Kravidon::help_box() {
     for (int i = 0; i < 28; ++i) horizontal += box[1];
     print_at(3, 5, box.substr(0, 1) + horizontal + box.substr(2, 1));
     for (int i = 11; i <= 20; ++i) print_at(i - 7, 5, format_using(kHelpPicture, {kNames[i]}));
-    print_at(14, 5, box.substr(6, 1) + horizontal + box.substr(8, 1));
+    print_at(14, 5, box.substr(8, 1) + horizontal + box.substr(10, 1));
     set_scheme(0);
     drop_keys();
 }

@@ -69,6 +69,7 @@ TEST(KravidonScenario, AnUnknownKeyShowsTheOrders) {
     EXPECT_EQ(run.run_at(kBaseNearby), 3) << run.stderr_text();
     EXPECT_TRUE(run.shows("help", "║   <N>avigation"));
     EXPECT_TRUE(run.shows("help", "║  e<X>it to self-destruct   ║"));
+    EXPECT_TRUE(run.shows("help", "    ╚════════════════════════════╝"));
 }
 
 TEST(KravidonScenario, DockingBesideAStarbase) {
@@ -183,6 +184,7 @@ TEST(KravidonScenario, TheComputersCommands) {
     EXPECT_EQ(record.bg(10, 48), 7);
     EXPECT_TRUE(run.shows("functions", "FUNCTIONS AVAILABLE"));
     EXPECT_TRUE(run.shows("functions", "<D>irection/Distance Calculator"));
+    EXPECT_TRUE(run.shows("functions", " ╚══════════════════════════════════╝"));
     EXPECT_TRUE(run.shows("sensors", "VINDICATOR TO STARBASE  <COURSE="));
     EXPECT_TRUE(run.shows("sensors", "NO ENEMY SHIPS IN THIS QUADRANT"));
     EXPECT_TRUE(run.shows("calculator", "Pass coordinates to Navigator (Y/n)?"));
