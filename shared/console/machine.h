@@ -6,8 +6,14 @@
 // Every wait goes through one primitive (wait_until_us): in real time it sleeps, in
 // virtual time the clock jumps. The front end is pumped from there and from every
 // key or mouse read, so programs stay written top to bottom.
+//
+// Input from the outside world comes in through one door, input(); programs read it
+// through the machine's procedures (inkey, shift_state, mouse_call), never through
+// the keyboard or mouse objects.
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,9 +23,11 @@
 #include "console/files.h"
 #include "console/frontend.h"
 #include "console/graphics_screen.h"
+#include "console/input.h"
 #include "console/keyboard.h"
 #include "console/mouse.h"
 #include "console/random.h"
+#include "console/recording.h"
 #include "console/sound_timeline.h"
 #include "console/text_screen.h"
 
@@ -33,7 +41,7 @@ struct Cursor {
     int start = 5, stop = 7;  // scan lines of the 8-line cell of the time (0-7)
 };
 
-class Machine {
+class Machine : private FileReadWatcher {
   public:
     static constexpr int kRows = 25;
     static constexpr int kTextPages = 8;
@@ -93,30 +101,49 @@ class Machine {
     const Cell& cell(int row, int column) const;
 
     // ---- graphics screen (only meaningful in graphics mode)
-    GraphicsScreen& graphics();
+    GraphicsScreen& graphics() { return graphics_; }
     const GraphicsScreen& graphics() const { return graphics_; }
+
+    // ---- input from the outside world: keys, shift state, pointer, close
+    // The one way in, for every front end and test. A key goes into the keyboard
+    // buffer (dropped when it is full), the pointer to the mouse driver, which keeps it
+    // inside the program's range; a close request ends the program at the next pump.
+    void input(const InputEvent& event);
+    bool close_requested() const { return close_requested_; }
 
     // ---- keyboard
     // One key without waiting: "", one character, or "\0" and the scan code. An empty
     // poll lets time pass (1 ms in virtual time).
     std::string inkey();
     uint16_t shift_state();
-    Keyboard& keyboard() { return keyboard_; }
+    // Empties the keyboard buffer.
+    void clear_keys();
 
-    // ---- mouse driver: functions 0-4, 7, 8 of the driver interface
+    // ---- mouse driver: functions 0-8 of the driver interface (see MouseDriver::call)
     void mouse_call(int16_t& ax, int16_t& bx, int16_t& cx, int16_t& dx);
     bool mouse_driver_installed() const { return mouse_.installed; }
+    // The driver's state, for the front ends (the pointer they show).
+    const MouseDriver& mouse_state() const { return mouse_; }
+
+    // The keyboard and the mouse driver themselves, for tests that set a state up.
+    Keyboard& keyboard() { return keyboard_; }
     MouseDriver& mouse() { return mouse_; }
 
     // ---- time
-    const Clock& clock() const { return clock_; }
-    int64_t now_us() const { return clock_.now_us(); }
-    double timer() const { return clock_.timer(); }
-    std::string date() const { return clock_.date_text(); }
-    std::string time() const { return clock_.time_text(); }
+    // What the program reads of the clock: microseconds since it started, the timer,
+    // the date and the time of day. Each is one reading (recorded, or replayed).
+    int64_t now_us() { return read_clock(); }
+    double timer() { return clock_.timer_at(read_clock()); }
+    std::string date() { return clock_.date_text_at(read_clock()); }
+    std::string time() { return clock_.time_text_at(read_clock()); }
     // The wait primitive: returns once machine time has reached t_us.
     void wait_until_us(int64_t t_us);
+    // The same, ending early when `done` holds after input came in; true then.
+    bool wait_until_us(int64_t t_us, const std::function<bool()>& done);
     void wait_s(double seconds);
+    // Waits like wait_s, but ends at once when the pointer moves or a button changes;
+    // true then. A pause that must follow the hand.
+    bool wait_s_or_mouse(double seconds);
     // What an empty key or mouse poll costs: 1 ms of virtual time; in real time a
     // short sleep that wakes for input.
     void idle_poll();
@@ -135,11 +162,44 @@ class Machine {
 
     // ---- for front ends
     // Counts every change of what the display shows.
-    uint64_t picture_serial() const { return serial_; }
-    void touch() { ++serial_; }
-    void pump() { front_end_.pump(*this); }
+    uint64_t picture_serial() const { return serial_ + graphics_.changes(); }
+    // The time the front ends pace their frames, blinks and audio by: the machine's
+    // own steady clock, apart from the clock the program reads (in virtual time, the
+    // virtual clock).
+    int64_t frame_us() const;
+    // The machine's own time, on which the voice's timeline is stamped (for the front
+    // ends' sound and the outputs at the end; not a reading of the program's).
+    int64_t timeline_us() const { return clock_.now_us(); }
+    const Clock& clock() const { return clock_; }
+
+    // ---- recording and replay
+    // From now on every reading the program takes from outside is written to `recorder`.
+    void record_to(std::unique_ptr<Recorder> recorder);
+    // From now on the program's readings come from `tape` (the machine's clock must be
+    // virtual); after event `until` (0: never) the program is stopped as the harness
+    // stops it. A reading the tape does not hold next ends the program with an
+    // internal error naming the event.
+    void replay_from(Tape tape, int64_t until);
+    bool replaying() const { return tape_.has_value(); }
+    // Writes out what the recording holds; false when it could not be written.
+    bool finish_recording();
 
   private:
+    // One reading of the clock by the program.
+    int64_t read_clock();
+    // The core of every wait (see wait_until_us).
+    bool wait_core(int64_t t_us, const std::function<bool()>& done);
+    // A reading of the kind the program asks for, from the tape; throws ProgramExit on
+    // a tape that holds something else next.
+    TapeEvent replay_take(TapeEvent::Kind kind);
+    void record(const TapeEvent& event);
+    // The outside ended the program (a close, the harness): recorded once.
+    void record_end(int status);
+    void file_read(const std::string& path, const std::optional<std::string>& bytes) override;
+    // Brings input in through the front end; waits while the front end holds the
+    // program; ends the program when a close was requested.
+    void pump();
+    void touch() { ++serial_; }
     TextPage& active_text();
     void put_char(unsigned char ch);
     void line_feed();
@@ -167,6 +227,17 @@ class Machine {
     int fg_ = 7, bg_ = 0;
     uint64_t serial_ = 0;
     int empty_polls_ = 0;
+    bool close_requested_ = false;
+    int64_t frame_zero_us_ = 0;
+    std::unique_ptr<Recorder> recorder_;
+    std::optional<Tape> tape_;
+    int64_t replay_until_ = 0;
+    // Calls of the machine that let the outside in (waits, polls) since the last
+    // recorded or replayed event: where the outside ended the program.
+    int64_t steps_ = 0;
+    bool end_recorded_ = false;
+    // The last reading of mouse functions 0, 3, 5 and 6 (recording).
+    std::array<std::array<int16_t, 6>, 5> last_mouse_reading_{};
 };
 
 }  // namespace gamepack

@@ -64,7 +64,7 @@ struct Game {
     }
     // Types `text` (then Enter) from `at_s` seconds of machine time on.
     void type(const std::string& text, double at_s) { t.type(cp437(text) + "\r", at_s); }
-    double now_s() const { return t.pc.now_us() / 1e6; }
+    double now_s() { return t.pc.now_us() / 1e6; }
 };
 
 }  // namespace gamepack::kravidon_test

@@ -1,8 +1,8 @@
 #pragma once
 // The headless front end: no display; keys, mouse moves and snaps from the key
 // script at their machine times; the harness stops the program when the script and
-// its tail are used up or the time limit is reached; at the end it writes the screen
-// dump, the PNG, the sound log and the WAV file the harness asked for.
+// its tail are used up or the time limit is reached. (The outputs at the end, the
+// screen dump, the PNG, the sound log and the WAV file, are every front end's.)
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,8 +17,8 @@ class HeadlessFrontEnd : public FrontEnd {
     explicit HeadlessFrontEnd(HarnessSettings settings);
 
     DisplayCaps caps() const override { return settings_.caps; }
+    InputCaps input_caps() const override;
     bool virtual_time() const override { return settings_.virtual_time; }
-    void attach(Machine& pc) override;
     void pump(Machine& pc) override;
     int64_t next_event_us() const override;
     void sleep_us(Machine& pc, int64_t us) override;
@@ -33,8 +33,6 @@ class HeadlessFrontEnd : public FrontEnd {
     const std::vector<std::string>& write_errors() const { return write_errors_; }
 
   private:
-    void write_file(const std::string& path, const std::string& content, const char* what);
-
     HarnessSettings settings_;
     size_t next_ = 0;  // the next script event to deliver
     int64_t stop_us_;
