@@ -63,6 +63,9 @@ std::string device_state_text(Fixed state);
 // first other character, and a text without digits is 0.
 double typed_number(const std::string& text);
 
+// The fraction of a typed value; none for a value too large to have one.
+double fraction(double v);
+
 // The direction and distance from a sector of a quadrant to another: the course 1 to
 // 9 (1 up the screen, 3 right) and the range in quadrants.
 void direction_distance(int from_quadrant_row, int from_quadrant_column, int from_row,

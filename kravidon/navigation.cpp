@@ -34,11 +34,6 @@ int cell_of(Fixed f) {
     return static_cast<int>(whole(f + Fixed::from_raw(100) + Fixed::from_raw(5000)));
 }
 
-// The fraction of a typed value; none for a value too large to have one.
-double fraction(double v) {
-    return std::isfinite(v) ? v - std::floor(v) : 0;
-}
-
 }  // namespace
 
 std::string Kravidon::power_text(Fixed power) const {

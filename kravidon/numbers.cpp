@@ -12,6 +12,10 @@ double typed_number(const std::string& text) {
     return basic::val(text);
 }
 
+double fraction(double v) {
+    return std::isfinite(v) ? v - std::floor(v) : 0;
+}
+
 int stardate_day(const std::string& text) {
     return static_cast<int>(basic::val(basic::mid(text, 4, 2)));
 }

@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (std::isnan(v)) __builtin_trap();
     // The course and power prompts: a range first, then fixed-point.
     if (v >= 1 && v <= 9) (void)Fixed::from_double(v);
-    if (v > 8) (void)Fixed::from_double(7 + (v - std::floor(v)));
+    if (v > 8) (void)Fixed::from_double(7 + kravidon::fraction(v));
     if (v > 0 && v <= 8) (void)Fixed::from_double(v);
     // The shields and phaser prompts: whole units of a 16-bit store.
     (void)basic::to16(basic::round_even(v));
