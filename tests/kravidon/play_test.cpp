@@ -123,9 +123,15 @@ TEST(KravidonDocking, ABesideStarbaseRefillsAndEveryRedisplayScoresAgain) {
     EXPECT_TRUE(shows(g, "DOCKED"));
     g.k.redisplay();
     EXPECT_EQ(g.k.score_, 300);
+    EXPECT_NE(g.row(13).find("SHIELDS DROPPED"), std::string::npos);
     g.k.set_cell(6, 6, kEmptyCell);
     g.k.redisplay();
     EXPECT_EQ(g.k.docked_, 0);
+    // The panel fills its rows: the docking notices go with the docking (the panel of a
+    // redisplay comes before its docking test).
+    g.k.redisplay();
+    EXPECT_EQ(g.row(13).find("SHIELDS DROPPED"), std::string::npos) << g.screen();
+    EXPECT_EQ(g.row(14).find("FOR DOCKING"), std::string::npos);
 }
 
 TEST(KravidonPhasers, FireIsSplitAmongTheWarshipsLeftWhenEachIsReached) {
@@ -171,15 +177,13 @@ TEST(KravidonTorpedoes, CoursesAndWhatStopsTheFlight) {
         g.empty_quadrant(5, 5);
         g.k.shields_ = 1000;
         c.lay_out(g);
-        std::string seen;
         g.type(c.typed, 0.5);
-        // The notices are read just before the order ends with a redisplay.
+        // The notices show until the order ends with a redisplay.
+        g.watch(1, 40);
         g.k.order_torpedoes();
-        seen = g.screen();
+        const std::string seen = g.watched + g.screen();
         if (*c.shown) {
-            EXPECT_TRUE(seen.find(c.shown) != std::string::npos || g.k.grax_total_ < 20)
-                << c.what << "\n"
-                << seen;
+            EXPECT_NE(seen.find(c.shown), std::string::npos) << c.what;
         }
         EXPECT_EQ(g.k.grax_total_, c.graxians_left) << c.what;
         const bool fired = std::string(c.shown) != "INCORRECT COURSE DATA, SIR!";
