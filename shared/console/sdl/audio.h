@@ -2,6 +2,7 @@
 // The voice through an SDL audio device: renders the machine's sound timeline as it
 // plays. Both the window and the terminal use it; with no device the program plays on
 // silently.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -25,6 +26,14 @@ class AudioOut {
     static std::unique_ptr<AudioOut> open(const SoundTimeline& timeline, int64_t machine_now_us,
                                           bool quiet);
     virtual ~AudioOut() = default;
+
+    // Device buffers rendered so far that held a moment between two queued stretches
+    // of the voice that neither covered: the device played silence there because the
+    // program queued its next note late (a benchmark reads it).
+    static uint64_t dry_buffers();
+
+  protected:
+    static std::atomic<uint64_t> dry_buffers_;
 };
 
 }  // namespace gamepack
