@@ -38,7 +38,7 @@ namespace {
 
 constexpr int kW = GraphicsScreen::kWidth, kH = GraphicsScreen::kHeight;
 
-// For every pixel, the cell (row * 16 + column) it belongs to: the cell whose drawn
+// For every pixel, the cell ((row - 1) * 8 + column) it belongs to: the cell whose drawn
 // outline encloses it, or the nearest centre in screen proportions (a pixel is 1.37
 // times as tall as it is wide on the 4:3 monitor).
 const std::vector<uint8_t>& cell_table() {
@@ -51,7 +51,7 @@ const std::vector<uint8_t>& cell_table() {
         std::vector<int> stack;
         for (int r = 1; r <= kRows; ++r) {
             for (int c = 1; c <= kColumns; ++c) {
-                const uint8_t label = static_cast<uint8_t>(r * 16 + c);
+                const uint8_t label = static_cast<uint8_t>((r - 1) * kColumns + c);
                 const Point s = centre(r, c);
                 stack.assign(1, s.y * kW + s.x);
                 table[static_cast<size_t>(s.y * kW + s.x)] = label;
@@ -84,7 +84,7 @@ const std::vector<uint8_t>& cell_table() {
                         const double d = dx * dx + dy * dy;
                         if (d < best) {
                             best = d;
-                            cell = static_cast<uint8_t>(r * 16 + c);
+                            cell = static_cast<uint8_t>((r - 1) * kColumns + c);
                         }
                     }
                 }
@@ -100,7 +100,7 @@ CellRef cell_of(int x, int y) {
     x = std::clamp(x, 0, kW - 1);
     y = std::clamp(y, 0, kH - 1);
     const uint8_t cell = cell_table()[static_cast<size_t>(y * kW + x)];
-    return {cell / 16, cell % 16};
+    return {(cell - 1) / kColumns + 1, (cell - 1) % kColumns + 1};
 }
 
 }  // namespace ecorama
@@ -176,10 +176,12 @@ void Ecorama::generate_once() {
     // 3: the coast.
     Random& random = pc.random();
     const int seeds = random.draw_between(9, 5, 8) + 5;
-    auto flood = [&](Point p) {
+    coast_log_.clear();
+    auto flood = [&](Point p, int walk, bool seed) {
         g.paint(p.x, p.y, kWater, 0);
         const CellRef cell = cell_of_probe(p);
         if (cell.row != 0) zone_[cell.row][cell.column] = kWater;
+        coast_log_.push_back({walk, seed, cell});
         --active_cells_;
     };
     for (int k = 1; k <= seeds; ++k) {
@@ -195,7 +197,7 @@ void Ecorama::generate_once() {
         }
         Point p = coast_probe(r0 + 1, c0 + 1);
         if (g.point(p.x, p.y) == kWater) continue;
-        flood(p);
+        flood(p, k, true);
         DRAWEVENT(draw_limit_, draws_);
         int length = static_cast<int>(draws_[3]);
         do {
@@ -209,7 +211,7 @@ void Ecorama::generate_once() {
                 p = q;
             }
             if (length > 0) {
-                flood(p);
+                flood(p, k, false);
                 --length;
             }
         } while (length != 0);

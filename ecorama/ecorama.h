@@ -217,6 +217,14 @@ class Ecorama : public Library {
     std::array<std::array<float, 9>, 20> size_{};
     std::array<std::array<int, 9>, 20> zone_{};
     int active_cells_ = 0;
+    // The water cells of the last generation in the order they were flooded: the seed
+    // of a walk first, then its steps.
+    struct CoastCell {
+        int walk = 0;
+        bool seed = false;
+        ecorama::CellRef cell;
+    };
+    std::vector<CoastCell> coast_log_;
 
     // The cell cursor.
     int16_t cursor_row_ = 9, cursor_column_ = 4;
