@@ -99,6 +99,9 @@ void Ecorama::random_note(float sound, const char* prefix, int base, int length,
     int16_t l = static_cast<int16_t>(length), t = static_cast<int16_t>(tempo);
     std::string p = prefix;
     SOUNDNOTE(sound, p, note, l, t);
+    // Notes played in the foreground hold the screen for their length, heard or not,
+    // so the end of a game is seen with the sound off too.
+    if (!(sound > 0) && p.starts_with("MF")) wait(4.0 / l * 60.0 / t);
 }
 
 void Ecorama::DRAWCELL(std::array<float, 101>& table) {
