@@ -191,5 +191,33 @@ TEST(EcoramaGame, BothButtonsAtTheSpinEndTheGameAndALeftClickAnswersYes) {
     EXPECT_EQ(run.dump("again").at(25, 10, 31), "Would you like to play again (Y");
 }
 
+TEST(EcoramaGame, AReplayWithTheSamePlayersAsksOnlyWhetherEverythingIsCorrect) {
+    GameRun run("replay");
+    run.start();
+    // Ann alone with the computer, she begins, both placed at random; Esc at the spin.
+    double t = run.keys(kEnrolment_s, {"\"Ann\"", "<Enter>", "\"1\"", "\"y\"", "<Enter>", "\"y\"",
+                                       "\"y\"", "\"1\"", "\"y\""});
+    t = run.keys(t + 5, {"<Esc>"});
+    run.snap(t + 1, "ended");
+    // Again: a new board over the old picture, then only "Is everything correct".
+    t = run.keys(t + 12, {"\"y\""});
+    run.snap(t + 1, "board");
+    t = run.keys(t + 2, {"\"y\""});
+    run.snap(t + 1, "correct");
+    t = run.keys(t + 2, {"\"y\"", "\"2\"", "\"y\""});
+    run.snap(t + 5, "turn");
+    EXPECT_EQ(run.run(), 3);
+    EXPECT_TRUE(run.dump("ended").row_has(22, "GAME TERMINATED BY Ann!"));
+    EXPECT_TRUE(run.dump("board").row_has(25, "Is the Ecorama Biosphere satisfactory"));
+    const Dump correct = run.dump("correct");
+    EXPECT_EQ(correct.at(25, 20, 21), "Is everything correct");
+    // The rack shows the last game's scores until the players are confirmed.
+    EXPECT_EQ(correct.at(12, 71, 3), "  0");
+    const Dump turn = run.dump("turn");
+    EXPECT_EQ(turn.at(24, 10, 22), "It's your turn Ecorama");
+    EXPECT_EQ(turn.at(12, 71, 3), " 20");
+    EXPECT_EQ(turn.at(14, 71, 3), " 20");
+}
+
 }  // namespace
 }  // namespace gamepack::ecorama_scenario

@@ -12,7 +12,8 @@ namespace gamepack::ecorama_test {
 using namespace ecorama;
 
 struct Game {
-    explicit Game(int humans = 1, bool computer = true) : game(t.pc) {
+    explicit Game(int humans = 1, bool computer = true, FilePlaces places = {})
+        : t({}, 12LL * 3600 * 1'000'000, {1990, 1, 1}, places), game(t.pc) {
         t.pc.set_screen(ScreenMode::kGraphics);
         game.sound_ = 0;
         game.MAKECURSORIMAGE();
@@ -27,6 +28,8 @@ struct Game {
             p.reserve = computer && i == game.player_count_ ? 24 : 28;
         }
         game.current_ = 1;
+        // As a generation leaves it: the event slots of the draw table filled.
+        game.DRAWEVENT(game.draw_limit_, game.draws_);
     }
     // A board of the seed's generation.
     void generate(int seed) {
