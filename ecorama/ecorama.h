@@ -230,6 +230,9 @@ class Ecorama : public Library {
     int16_t cursor_row_ = 9, cursor_column_ = 4;
     int marker_size_ = 1;
     PixelBlock cursor_image_;
+    // Called when the cell cursor shows its image at (x, y) ("image") and at every
+    // blink ("blink"); benchmarks and tests watch the cursor through it.
+    std::function<void(const char* what, int x, int y)> cursor_watch;
     bool image_shown_ = false;
     int image_x_ = 0, image_y_ = 0;
 

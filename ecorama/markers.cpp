@@ -120,6 +120,7 @@ void Ecorama::PICKCELL(int16_t& row, int16_t& column, int16_t& key) {
         image_x_ = ix, image_y_ = iy;
         g.put_xor(ix, iy, cursor_image_);
         image_shown_ = !image_shown_;
+        if (image_shown_ && cursor_watch) cursor_watch("image", ix, iy);
     };
     auto hide_image = [&] {
         if (image_shown_) toggle_image(image_x_, image_y_);
@@ -153,6 +154,7 @@ void Ecorama::PICKCELL(int16_t& row, int16_t& column, int16_t& key) {
         }
         // 3: the blink.
         if (k == 0) {
+            if (cursor_watch) cursor_watch("blink", x, y);
             bool woke = false;
             blink_wait(woke, 0.15);
             if (mode == 0)
