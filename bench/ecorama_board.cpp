@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
     bench::default_env("GAMEPACK_VIDEO", "headless");
     bench::default_env("GAMEPACK_TIME", "virtual");
     bench::default_env("GAMEPACK_MAX_SECONDS", "36000000");
+    bench::default_env("GAMEPACK_TAIL", "36000000");
     double board_ms = 0, move_ms = 0, longest_move_ms = 0;
     int moves = 0;
     const int status = run_program("bench_ecorama_board", argc, argv, [&](Machine& pc) {
@@ -60,7 +61,8 @@ int main(int argc, char** argv) {
                 pc.locate(23, 1);
                 game.COMPUTERMOVE(r, c, r2, c2);
                 game.CHECKMOVE(r, c, key, r2, c2);
-                const double ms = std::chrono::duration<double, std::milli>(Clock::now() - m0).count();
+                const double ms =
+                    std::chrono::duration<double, std::milli>(Clock::now() - m0).count();
                 total += ms;
                 if (ms > longest_move_ms) longest_move_ms = ms;
                 ++moves;

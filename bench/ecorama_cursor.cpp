@@ -4,6 +4,8 @@
 // core (budget 3 %), written to OUTFILE.
 //   bench_ecorama_cursor                      (headless, about 6 s)
 //   bench_ecorama_cursor SECONDS OUTFILE      (the window)
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -11,8 +13,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-
-#include <unistd.h>
 
 #include "bench_common.h"
 #include "console/program.h"
@@ -105,7 +105,8 @@ int main(int argc, char** argv) {
         // The script's times, in the machine's steady clock from the start.
         std::vector<int64_t> move_at, press_at;
         double t = 1.0;
-        for (int i = 0; i < kMoves; ++i, t += 0.27) move_at.push_back(static_cast<int64_t>(t * 1e6));
+        for (int i = 0; i < kMoves; ++i, t += 0.27)
+            move_at.push_back(static_cast<int64_t>(t * 1e6));
         t -= 0.27;
         for (int i = 0; i < kClicks; ++i) {
             t += 0.33 + 0.2;

@@ -1,6 +1,8 @@
 // Ecorama's random play, headless in virtual time: the wall time of one virtual hour of
 // random keys and clicks (budget 5 s).
 //   bench_ecorama_play [VIRTUAL_SECONDS]      (default 3600)
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -9,8 +11,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "bench_common.h"
 #include "console/program.h"
 #include "ecorama/ecorama.h"
@@ -18,13 +18,13 @@
 int main(int argc, char** argv) {
     using namespace gamepack;
     const double seconds = bench::seconds_arg(argc, argv, 3600);
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("bench_ecorama_play_" + std::to_string(::getpid()));
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("bench_ecorama_play_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     // Keys and left clicks, as the random play test plays them.
-    std::vector<std::string> keys = {"<Up>",    "<Down>",  "<Left>",  "<Right>", "<Home>",
-                                     "<End>",   "<PgUp>",  "<PgDn>",  "<Enter>", "<Enter>",
-                                     "<Enter>", "<Space>", "\"y\"",   "\"1\"",   "\"2\""};
+    std::vector<std::string> keys = {"<Up>",    "<Down>",  "<Left>", "<Right>", "<Home>",
+                                     "<End>",   "<PgUp>",  "<PgDn>", "<Enter>", "<Enter>",
+                                     "<Enter>", "<Space>", "\"y\"",  "\"1\"",   "\"2\""};
     for (const int x : {60, 200, 330, 480})
         for (const int y : {40, 150, 260}) {
             const std::string at = std::to_string(x) + " " + std::to_string(y);

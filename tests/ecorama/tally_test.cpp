@@ -77,7 +77,9 @@ TEST(EcoramaTally, OneBubblePassLetsABetterGameInAndEqualScoresNeverPass) {
                       c.list_after[static_cast<size_t>(i - 1)])
                 << c.last_game << " row " << i;
         EXPECT_EQ(tally_number(t.rows[0][4]), c.row0_after) << c.last_game;
-        if (c.last_game == 45) EXPECT_EQ(t.rows[8][0], "New");
+        if (c.last_game == 45) {
+            EXPECT_EQ(t.rows[8][0], "New");
+        }
     }
 }
 
