@@ -30,6 +30,7 @@ title = [
 ]
 assert len(title) == 19, len(title)
 for t in title: assert len(t) <= W, (t, len(t))
+title = [t.ljust(W) for t in title]
 skipped = [
     "ECORAMA.DAT: the title, the marker and the rules of Ecorama.",
     "Lines 1 to 19: the title art, for a screen of 40 columns.",

@@ -14,6 +14,8 @@ using namespace ecorama;
 namespace {
 // A 64th note at tempo 64: how long the drum shows each step when no note sounds.
 constexpr double kSpinStepS = 60.0 / 64.0 / 16.0;
+// How long the computer's remark stays before its move is made.
+constexpr double kComputerPauseS = 0.8;
 }  // namespace
 
 void Ecorama::SPIN(float& sound, int16_t& result) {
@@ -100,6 +102,8 @@ bool Ecorama::move_phase() {
             computer_quit_ = false;
             COMPUTERMOVE(row, column, row2, column2);
             if (computer_quit_) return false;
+            // Its remark stays a moment, so that the players can follow its moves.
+            wait(kComputerPauseS);
         } else {
             pc.print(p.name + ", position the circle to select marker to move,");
             pc.newline();

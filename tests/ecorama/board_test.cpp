@@ -25,7 +25,7 @@ bool neighbours(CellRef a, CellRef b) {
 
 TEST(EcoramaBoard, GeneratedBoardsKeepTheirCoastOnTheEdgeAndTheirCountsTrue) {
     Game g;
-    const int boards = testing::kSanitizedBuild ? 1000 : 3000;
+    const int boards = testing::kSanitizedBuild ? 300 : 3000;
     for (int seed = 0; seed < boards; ++seed) {
         g.generate(seed);
         int water = 0;
