@@ -161,7 +161,11 @@ void Ecorama::start_up() {
         pc.set_screen(ScreenMode::kText);
         pc.color(15, 0);
         pc.cls();
-        at(12, 16, kNoGraphics);
+        at(1, 1, kNoGraphics);
+        // A terminal gives its screen back when the program ends: the report stays a
+        // moment first, so that it is read there too.
+        ALARM(in(2.0f));
+        wait(4);
         fail_program(kNoGraphics);
     }
     pc.set_screen(ScreenMode::kText);

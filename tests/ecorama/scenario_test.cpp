@@ -23,8 +23,8 @@ TEST(EcoramaStart, FailurePathsShowTheirReportAndEndWithStatusTwo) {
         {"short title", "ega", 10, false, kMissing, 15, 30},
         {"no marker", "ega", 23, false, kMissing, 15, 30},
         {"rules without an end", "ega", 40, false, kMissing, 15, 30},
-        {"cga", "cga", 1000, false, kAdapter, 12, 16},
-        {"mono", "mono", 1000, false, kAdapter, 12, 16},
+        {"cga", "cga", 1000, false, kAdapter, 1, 1},
+        {"mono", "mono", 1000, false, kAdapter, 1, 1},
     };
     for (const Case& c : cases) {
         GameRun run(std::string("fail_") + c.display + std::to_string(c.lines) +
