@@ -143,6 +143,10 @@ class Ecorama : public Library {
     // ---- events and the end of turn and game
     void HARVEST();
     void FAMINE();
+    // The opening of both: the title with its notes, the spin for a zone (1-6) and what
+    // happens to it; hands back the zone.
+    int16_t strike_zone(const char* title, int colour, int notes, int base, int spin_column,
+                        const char* spin_text, const char* outcome);
     // Over-population, survivors and the next player; false when the game is over
     // (end code in end_code_).
     bool ENDTURN();

@@ -21,31 +21,40 @@ int whole_draw(Random& random, double scale, int high) {
 
 }  // namespace
 
-void Ecorama::HARVEST() {
+int16_t Ecorama::strike_zone(const char* title, int colour, int notes, int base, int spin_column,
+                             const char* spin_text, const char* outcome) {
     // 1.
     pc.locate(22, 1, 0);
-    pc.color(10, 0);
-    pc.print_line("It's HARVEST time!");
-    for (int i = 0; i < 10; ++i) random_note(sound_, "MB", 45, 32, 32);
+    pc.color(colour, 0);
+    pc.print_line(title);
+    for (int i = 0; i < notes; ++i) random_note(sound_, "MB", base, 32, 32);
     wait(2);
     SHOWRACK(0);
     // 2.
-    pc.locate(24, 1, 0);
+    pc.locate(24, spin_column, 0);
     pc.color(15, 0);
-    pc.print_line("Spinning again for zones where the happy event has occurred.");
+    pc.print_line(spin_text);
     int16_t zone = 0;
     do {
         SPIN(sound_, zone);
     } while (zone < 1 || zone > 6);
     // 3.
+    pc.color(15, 0);
     blank_rows(23, 25);
     pc.locate(22, 23, 0);
     pc.print("All creatures in the ");
     pc.color(kZones[static_cast<size_t>(zone)].colour, 0);
     pc.print(kZones[static_cast<size_t>(zone)].name);
     pc.color(15, 0);
-    pc.print_line(" may reproduce.");
+    pc.print_line(outcome);
     wait(2);
+    return zone;
+}
+
+void Ecorama::HARVEST() {
+    const int16_t zone = strike_zone("It's HARVEST time!", 10, 10, 45, 1,
+                                     "Spinning again for zones where the happy event has occurred.",
+                                     " may reproduce.");
     // 4.
     for (int r = 1; r <= kRows; ++r) {
         for (int c = 1; c <= kColumns; ++c) {
@@ -133,31 +142,9 @@ void Ecorama::HARVEST() {
 }
 
 void Ecorama::FAMINE() {
-    // 1.
-    pc.locate(22, 1, 0);
-    pc.color(12, 0);
-    pc.print_line("FAMINE has struck!");
-    for (int i = 0; i < 8; ++i) random_note(sound_, "MB", 20, 32, 32);
-    wait(2);
-    SHOWRACK(0);
-    // 2.
-    pc.locate(24, 10, 0);
-    pc.color(15, 0);
-    pc.print_line("Spinning again for zones effected by the disaster.");
-    int16_t zone = 0;
-    do {
-        SPIN(sound_, zone);
-    } while (zone < 1 || zone > 6);
-    // 3.
-    pc.color(15, 0);
-    blank_rows(23, 25);
-    pc.locate(22, 23, 0);
-    pc.print("All creatures in the ");
-    pc.color(kZones[static_cast<size_t>(zone)].colour, 0);
-    pc.print(kZones[static_cast<size_t>(zone)].name);
-    pc.color(15, 0);
-    pc.print_line(" must perish.");
-    wait(2);
+    const int16_t zone =
+        strike_zone("FAMINE has struck!", 12, 8, 20, 10,
+                    "Spinning again for zones effected by the disaster.", " must perish.");
     // 4.
     for (int r = 1; r <= kRows; ++r) {
         for (int c = 1; c <= kColumns; ++c) {

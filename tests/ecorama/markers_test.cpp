@@ -129,9 +129,7 @@ TEST(EcoramaCursor, AQuickClickTakesTheCellWhereTheButtonWentDown) {
     for (const double offset : {0.0, 0.05, 0.1, 0.16, 0.2}) {
         Game g;
         g.plain_board();
-        g.game.shared.MOUSEPRESENT = 3;
-        g.t.pc.mouse().installed = true;
-        g.t.pc.mouse().buttons = 3;
+        g.with_mouse();
         const Point target = centre(5, 6);
         const double t = 1.0 + offset;
         g.t.mouse(target.x + 5, target.y + 3, 0, t);
@@ -150,9 +148,7 @@ TEST(EcoramaCursor, AQuickClickTakesTheCellWhereTheButtonWentDown) {
 TEST(EcoramaCursor, ThePointerSwitchesToTheImageAndAKeyBackToTheCircle) {
     Game g;
     g.plain_board();
-    g.game.shared.MOUSEPRESENT = 3;
-    g.t.pc.mouse().installed = true;
-    g.t.pc.mouse().buttons = 3;
+    g.with_mouse();
     const Point start = centre(9, 4);
     // One pixel moves the pointer: the image follows it at once.
     g.t.mouse(start.x + 1, start.y, 0, 1.0);
@@ -171,9 +167,7 @@ TEST(EcoramaCursor, ThePointerSwitchesToTheImageAndAKeyBackToTheCircle) {
 TEST(EcoramaCursor, BothButtonsAreEsc) {
     Game g;
     g.plain_board();
-    g.game.shared.MOUSEPRESENT = 3;
-    g.t.pc.mouse().installed = true;
-    g.t.pc.mouse().buttons = 3;
+    g.with_mouse();
     const Point start = centre(9, 4);
     g.t.mouse(start.x, start.y, 1, 1.0);
     g.t.mouse(start.x, start.y, 3, 1.002);

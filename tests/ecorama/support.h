@@ -70,6 +70,12 @@ struct Game {
         }
         return s;
     }
+    // A mouse with three buttons, as the start-up finds it.
+    void with_mouse() {
+        game.shared.MOUSEPRESENT = 3;
+        t.pc.mouse().installed = true;
+        t.pc.mouse().buttons = 3;
+    }
     int pixel(int x, int y) const { return t.pc.graphics().point(x, y); }
 
     testing::TestMachine t;
