@@ -63,6 +63,24 @@ TEST(EcoramaMarkers, ANewBoardOverTheOldPictureRepaintsEveryCell) {
     }
 }
 
+TEST(EcoramaCursor, TheImageIsTwoRoundCirclesThatFillTheir17By13Box) {
+    Game g;
+    g.t.pc.graphics().clear();
+    g.game.MAKECURSORIMAGE();
+    const PixelBlock& image = g.game.cursor_image_;
+    ASSERT_EQ(image.width, 17);
+    ASSERT_EQ(image.height, 13);
+    auto lit = [&](int x, int y) { return image.pixels[static_cast<size_t>(y * 17 + x)] != 0; };
+    bool left = false, right = false, top = false, bottom = false;
+    for (int y = 0; y < 13; ++y) left |= lit(0, y), right |= lit(16, y);
+    for (int x = 0; x < 17; ++x) top |= lit(x, 0), bottom |= lit(x, 12);
+    EXPECT_TRUE(left && right && top && bottom);
+    EXPECT_FALSE(lit(8, 6));  // the middle is clear
+    // Taken off the screen again.
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 30; ++x) ASSERT_EQ(g.pixel(x, y), 0) << x << "," << y;
+}
+
 TEST(EcoramaRack, ShowsZonesMovesAndReserves) {
     Game g;
     g.game.players_[1].moves = 4;
