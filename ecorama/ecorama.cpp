@@ -397,7 +397,11 @@ std::string read_name(Library& lib) {
             }
             continue;
         }
-        if (code < 32 || code > 255 || code == 127 || key.size() != 1) continue;
+        // Keys that are no character of their own (a right click reads as Space with
+        // the text "N") write nothing.
+        if (code < 32 || code > 255 || code == 127 || key.size() != 1 ||
+            static_cast<unsigned char>(key[0]) != code)
+            continue;
         if (static_cast<int>(name.size()) >= kNameMax) continue;
         name += key;
         lib.pc.print(key);
