@@ -96,6 +96,35 @@ TEST(EcoramaStart, TheGameFileDigitComesFromADigitKeyAndANewTallyFileIsMade) {
     EXPECT_TRUE(tally.ends_with(",,,,,,\r\n<END>\r\n"));
 }
 
+TEST(EcoramaStart, ATallyFileThatCannotBeMadeSwitchesComparingOffAndThePlayGoesOn) {
+    GameRun run("no_tally");
+    // The score-file folder cannot be made: where it should be stands a file.
+    run.write("not_a_folder", "x");
+    run.keys(kTypeAhead_s, {"\"n\"", "\"n\"", "\"y\""});
+    run.at(kRulesQuestion_s + 2, "\"5\"");
+    run.at(kRulesQuestion_s + 3, "\"y\"");
+    run.snap(kRulesQuestion_s + 4, "report");
+    run.snap(kRulesQuestion_s + 8, "score");
+    run.keys(kRulesQuestion_s + 9, {"\"y\"", "\"y\""});
+    run.snap(kRulesQuestion_s + 11, "names");
+    EXPECT_EQ(run.run({{"XDG_DATA_HOME", (run.dir() / "not_a_folder").string()}}), 3);
+    EXPECT_TRUE(run.dump("report").row_has(25, "ECORA5.DAT cannot be written here"))
+        << run.dump("report").rows[25];
+    const Dump score = run.dump("score");
+    EXPECT_FALSE(score.row_has(16, "The highest score to date"));
+    EXPECT_EQ(score.at(14, 5, 14), "    Last Game:");
+    EXPECT_TRUE(run.dump("names").row_has(24, "Player 1, please enter your name:"));
+}
+
+TEST(EcoramaStart, NamesAreAtMostFifteenCharacters) {
+    GameRun run("long_name");
+    run.start();
+    run.keys(kEnrolment_s, {"\"Bartholomew Fitzgerald\"", "<Enter>"}, 0.05);
+    run.snap(kEnrolment_s + 3, "colour");
+    EXPECT_EQ(run.run(), 3);
+    EXPECT_EQ(run.dump("colour").at(24, 5, 22), "Ok Bartholomew Fit, no");
+}
+
 TEST(EcoramaStart, EnrolmentWithAColourExchangeARejectedDigitAndTheComputer) {
     GameRun run("enrol");
     run.start();
