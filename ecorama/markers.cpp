@@ -149,6 +149,8 @@ void Ecorama::PICKCELL(int16_t& row, int16_t& column, int16_t& key) {
                 k = (pressed & 3) == 3               ? keycode::kEsc
                     : (pressed & 1) || (pressed & 4) ? keycode::kEnter
                                                      : keycode::kSpace;
+            // The circle goes before the cursor moves to where the button went down.
+            if (mode == 0) erase_circle();
             if (pressed != 0) x = press_x, y = press_y;
             mode = 1;
         }

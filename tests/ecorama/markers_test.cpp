@@ -163,6 +163,24 @@ TEST(EcoramaCursor, AQuickClickTakesTheCellWhereTheButtonWentDown) {
     }
 }
 
+TEST(EcoramaCursor, AClickElsewhereLeavesNoCircleBehind) {
+    Game g;
+    g.plain_board();
+    g.with_mouse();
+    const std::vector<int> before = cell_pixels(g, 9, 4);
+    // The button goes down on another cell in the same moment as the pointer gets
+    // there, while the circle is drawn on (9, 4).
+    const Point target = centre(5, 6);
+    g.t.mouse(target.x, target.y, 1, 1.05);
+    g.t.mouse(target.x, target.y, 0, 1.1);
+    int16_t row = 9, column = 4, key = 0;
+    g.game.PICKCELL(row, column, key);
+    EXPECT_EQ(key, keycode::kEnter);
+    EXPECT_EQ(row, 5);
+    EXPECT_EQ(column, 6);
+    EXPECT_EQ(cell_pixels(g, 9, 4), before);
+}
+
 TEST(EcoramaCursor, ThePointerSwitchesToTheImageAndAKeyBackToTheCircle) {
     Game g;
     g.plain_board();
