@@ -101,6 +101,21 @@ TEST(EcoramaHarvest, GrowingEndsWhenNoMarkerCanGrow) {
     EXPECT_LT(g.t.pc.now_us(), 250 * 1'000'000LL);
 }
 
+TEST(EcoramaHarvest, TheComputersGrowingEndsToo) {
+    Game g;
+    g.plain_board(0);
+    for (int r = 1; r <= 6; ++r) g.put(2, 8, r, 1);
+    auto& c = g.game.players_[2];
+    c.reserve = 0;
+    c.population = 0;
+    g.game.current_ = 1;
+    g.t.key(Key{'x', 0, 0}, 200);
+    g.game.HARVEST();
+    EXPECT_EQ(c.score, 8);  // scored once: the computer gets no second score
+    EXPECT_EQ(c.moves, 8);
+    EXPECT_LT(g.t.pc.now_us(), 250 * 1'000'000LL);
+}
+
 TEST(EcoramaFamine, EveryMarkerInTheZonePerishesWhoeverOwnsIt) {
     Game g;
     g.plain_board(0);
