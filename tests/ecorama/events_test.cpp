@@ -86,34 +86,26 @@ TEST(EcoramaHarvest, TheComputerPlacesAndGrowsAtRandomAndScoresOnlyOnce) {
 }
 
 TEST(EcoramaHarvest, GrowingEndsWhenNoMarkerCanGrow) {
-    // The person's only marker is too big to grow: the harvest does not wait for ever.
-    Game g;
-    g.plain_board(0);
-    for (int r = 1; r <= 6; ++r) g.put(1, 8, r, 1);
-    auto& p = g.game.players_[1];
-    p.reserve = 0;
-    p.population = 0;
-    g.game.current_ = 1;
-    g.t.key(Key{'x', 0, 0}, 200);
-    g.game.HARVEST();
-    EXPECT_EQ(p.score, 16);  // 8, and the moves left scored again
-    EXPECT_EQ(p.moves, 8);
-    EXPECT_LT(g.t.pc.now_us(), 250 * 1'000'000LL);
-}
-
-TEST(EcoramaHarvest, TheComputersGrowingEndsToo) {
-    Game g;
-    g.plain_board(0);
-    for (int r = 1; r <= 6; ++r) g.put(2, 8, r, 1);
-    auto& c = g.game.players_[2];
-    c.reserve = 0;
-    c.population = 0;
-    g.game.current_ = 1;
-    g.t.key(Key{'x', 0, 0}, 200);
-    g.game.HARVEST();
-    EXPECT_EQ(c.score, 8);  // scored once: the computer gets no second score
-    EXPECT_EQ(c.moves, 8);
-    EXPECT_LT(g.t.pc.now_us(), 250 * 1'000'000LL);
+    // The player's markers are too big to grow: the harvest does not wait for ever. A
+    // person scores his moves left a second time, the computer does not.
+    struct Case {
+        int player;
+        float score;
+    };
+    for (const Case c : {Case{1, 16}, Case{2, 8}}) {
+        Game g;
+        g.plain_board(0);
+        for (int r = 1; r <= 6; ++r) g.put(c.player, 8, r, 1);
+        auto& p = g.game.players_[static_cast<size_t>(c.player)];
+        p.reserve = 0;
+        p.population = 0;
+        g.game.current_ = 1;
+        g.t.key(Key{'x', 0, 0}, 200);
+        g.game.HARVEST();
+        EXPECT_EQ(p.score, c.score) << c.player;
+        EXPECT_EQ(p.moves, 8) << c.player;
+        EXPECT_LT(g.t.pc.now_us(), 250 * 1'000'000LL) << c.player;
+    }
 }
 
 TEST(EcoramaFamine, EveryMarkerInTheZonePerishesWhoeverOwnsIt) {
