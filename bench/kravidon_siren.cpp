@@ -3,7 +3,7 @@
 // one line to OUTFILE: the device buffers that went dry while the siren played (a
 // moment between two queued tones that neither covered, so the device played silence
 // there), and the silence inside the siren's timeline.
-//   bench_frontends_siren OUTFILE
+//   bench_kravidon_siren OUTFILE
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -15,12 +15,12 @@
 int main(int argc, char** argv) {
     using namespace gamepack;
     if (argc < 2) {
-        std::fprintf(stderr, "usage: bench_frontends_siren OUTFILE\n");
+        std::fprintf(stderr, "usage: bench_kravidon_siren OUTFILE\n");
         return 1;
     }
     std::vector<Stretch> siren;
     uint64_t dry = 0;
-    const int status = run_program("bench_frontends_siren", argc, argv, [&](Machine& pc) {
+    const int status = run_program("bench_kravidon_siren", argc, argv, [&](Machine& pc) {
         Kravidon game(pc);
         game.sound_ = 2;
         // The first picture and the audio device settle first.
