@@ -317,5 +317,48 @@ TEST(KravidonGraxianFire, BigHitsAreCutAndTheWarpEnginesStayAboveMinusThree) {
     EXPECT_EQ(g.k.shields_, before);
 }
 
+TEST(KravidonEnd, EachOutcomesVerdictAndTheMovesItCounts) {
+    struct Case {
+        int outcome;
+        const char* verdict;
+        int moves_after;  // of 20
+        bool shield_control_damaged = false;
+    } cases[] = {
+        {2, "You are hereby relieved of duty!", 12},
+        {3, "You've just STRANDED your ship in space!", 16},
+        {3, "cross-circuiting to the Engine Room!!", 13, true},
+        {4, "The Vindicator has been DESTROYED!", 20},
+        {5, "You were to complete the Mission by 03:18:10.", 20},
+        {6, "TO 99 STARDATES AT HARD LABOR ON CYGNUS 12!!", 20},
+        {7, "from falling into enemy hands, you HAVE LOST", 20},
+    };
+    for (const Case& c : cases) {
+        Game g;
+        g.empty_quadrant();
+        g.k.name_ = "Kim";
+        g.k.moves_ = 20;
+        g.k.days_ = 16;
+        g.k.grax_total_ = 9;
+        g.k.base_total_ = 2, g.k.base_initial_ = 2;
+        g.k.stardate_ = "03:19:10", g.k.deadline_ = "03:18:10";
+        g.k.month_ = 3, g.k.day_ = Fixed(19), g.k.hour_ = 10;
+        if (c.shield_control_damaged) g.k.device_[kShieldControl] = Fixed(-1);
+        // The verdict by 40 s; then a key for it, one for the score box, and no volunteer.
+        g.watch(38, 39.5, 0.5);
+        g.t.type(" ", 40);
+        g.t.type(" ", 41);
+        g.type("no", 42);
+        EXPECT_FALSE(g.k.end_of_mission(c.outcome)) << c.outcome;
+        EXPECT_NE(g.watched.find(c.verdict), std::string::npos) << c.outcome << "\n" << g.watched;
+        EXPECT_NE(g.watched.find("YOU HAVE FAILED AN IMPORTANT MISSION!!"), std::string::npos);
+        EXPECT_NE(g.watched.find("THE CONCORDIUM MAY BE CONQUERED!!!"), std::string::npos);
+        EXPECT_NE(g.watched.find("There were 9 Graxian Battle Cruisers left of 20"),
+                  std::string::npos);
+        EXPECT_NE(g.watched.find("YOUR EFFICIENCY RATING IS"), std::string::npos);
+        EXPECT_EQ(g.k.moves_, c.moves_after) << c.outcome;
+        EXPECT_EQ(g.k.name_, c.outcome == 6 ? "WALDO" : "Kim");
+    }
+}
+
 }  // namespace
 }  // namespace gamepack::kravidon_test
