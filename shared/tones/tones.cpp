@@ -12,9 +12,10 @@ constexpr double kSilentFromHz = 20000.0;
 // About an hour: the longest tone a caller can ask for.
 constexpr double kMaxTicks = 65535.0;
 
-// How far ahead of its sound a foreground call may return in real time; well inside
-// the audio device's lag behind the machine's time.
-constexpr int64_t kRealTimeAheadUs = 10'000;
+// How long before its notes end a foreground call returns in real time: a program
+// that wakes up to this late still joins its next note to them. Nothing sounds early
+// for it; the next note is queued after the ones before it.
+constexpr int64_t kRealTimeAheadUs = 20'000;
 
 constexpr double kBeepHz = 800.0;
 constexpr int64_t kBeepUs = 250'000;
