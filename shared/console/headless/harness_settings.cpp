@@ -1,9 +1,8 @@
 #include "console/headless/harness_settings.h"
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+
+#include "console/files.h"
 
 namespace gamepack {
 
@@ -115,17 +114,16 @@ bool read_harness_settings(const Environment& env, HarnessSettings& out, std::st
         }
     }
     if (const auto v = get("GAMEPACK_KEYS")) {
-        std::error_code ec;
-        std::ifstream in;
-        if (!std::filesystem::is_directory(*v, ec)) in.open(*v, std::ios::binary);
-        std::ostringstream text;
-        if (in.is_open()) text << in.rdbuf();
-        if (!in.is_open() || in.bad()) {
-            error = "GAMEPACK_KEYS: cannot read the key script " + *v;
+        // A device, a FIFO or a huge file in the script's place is refused, not read.
+        ReadProblem problem = ReadProblem::kNone;
+        const auto text = read_bounded(*v, FileKind::kScript, &problem);
+        if (!text) {
+            error = "GAMEPACK_KEYS: the key script " + *v + " " +
+                    describe_read_problem(problem, FileKind::kScript);
             return false;
         }
         std::string why;
-        if (!parse_key_script(text.str(), s.script, why)) {
+        if (!parse_key_script(*text, s.script, why)) {
             error = "GAMEPACK_KEYS: " + *v + " " + why;
             return false;
         }
