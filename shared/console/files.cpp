@@ -251,7 +251,9 @@ std::vector<std::string> Files::split_lines(std::string_view text) {
 
 std::optional<std::string> Files::read_text(const std::string& path, FileKind kind,
                                             ReadProblem* problem) const {
-    return read_bounded(path, kind, problem);
+    std::optional<std::string> text = read_bounded(path, kind, problem);
+    if (watcher_) watcher_->file_read(path, text);
+    return text;
 }
 
 std::optional<std::vector<std::string>> Files::read_lines(const std::string& path, FileKind kind,
