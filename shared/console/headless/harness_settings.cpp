@@ -18,7 +18,6 @@ bool two_digits(const std::string& s, size_t at, int& value) {
     return true;
 }
 
-
 bool bad(std::string& error, const char* name, const std::string& value, const char* expected) {
     error = std::string(name) + ": cannot take \"" + value + "\" (" + expected + ")";
     return false;
