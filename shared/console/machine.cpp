@@ -38,6 +38,19 @@ int64_t Machine::frame_us() const {
     return clock_.virtual_time() ? clock_.now_us() : steady_now_us() - frame_zero_us_;
 }
 
+int64_t FrontEnd::sound_needed_from_us(const Machine& pc) const {
+    return pc.timeline_us();
+}
+
+void Machine::follow_sound() {
+    int64_t needed_from_us = front_end_.sound_needed_from_us(*this);
+    if (sound_follower_) {
+        sound_follower_->follow(sound_, timeline_us());
+        needed_from_us = std::min(needed_from_us, sound_follower_->sound_needed_from_us());
+    }
+    sound_.forget_until(needed_from_us);
+}
+
 void Machine::pump() {
     try {
         front_end_.pump(*this);
@@ -45,6 +58,7 @@ void Machine::pump() {
             front_end_.sleep_us(*this, kHoldSliceUs);
             front_end_.pump(*this);
         }
+        follow_sound();
     } catch (const ProgramExit& e) {
         record_end(e.status);
         throw;

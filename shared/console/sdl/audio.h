@@ -18,6 +18,9 @@ class AudioOut {
     // How far the device plays behind machine time, so that a note queued "now" is
     // never partly rendered before it was queued. Buffer plus this stays under 50 ms.
     static constexpr int64_t kLagUs = 25'000;
+    // How much of the timeline behind machine time the device may still render: its
+    // lag, its buffer and the drift it puts right (150 ms), with room to spare.
+    static constexpr int64_t kKeptUs = 1'000'000;
 
     // Opens the default device and starts playing `timeline`, whose machine time
     // `machine_now_us` is now. Nothing (and the voice silent) when no device opens.

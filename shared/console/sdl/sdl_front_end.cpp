@@ -234,6 +234,10 @@ class SdlFrontEnd : public FrontEnd {
         maybe_present(pc);
     }
 
+    int64_t sound_needed_from_us(const Machine& pc) const override {
+        return audio_ ? pc.timeline_us() - AudioOut::kKeptUs : FrontEnd::sound_needed_from_us(pc);
+    }
+
     void sleep_us(Machine& pc, int64_t us) override {
         if (pc.close_requested() || us <= 0) return;
         // Wake in time for a picture that is waiting for its frame, or the cursor's blink.

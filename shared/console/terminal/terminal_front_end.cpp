@@ -225,6 +225,10 @@ class TerminalFrontEnd : public FrontEnd {
 
     bool holds() const override { return too_small_ && !closing_; }
 
+    int64_t sound_needed_from_us(const Machine& pc) const override {
+        return audio_ ? pc.timeline_us() - AudioOut::kKeptUs : FrontEnd::sound_needed_from_us(pc);
+    }
+
     void sleep_us(Machine& pc, int64_t us) override {
         if (us <= 0) return;
         if (pc.picture_serial() != drawn_serial_)
