@@ -236,6 +236,9 @@ class Machine : private FileReadWatcher {
     int fg_ = 7, bg_ = 0;
     uint64_t serial_ = 0;
     int empty_polls_ = 0;
+    uint64_t idle_serial_ = 0;     // the picture at the last empty poll
+    bool clock_read_ = false;      // the program read the clock since the last empty poll
+    bool watching_clock_ = false;  // ...or during this run of empty polls
     bool close_requested_ = false;
     int64_t frame_zero_us_ = 0;
     std::unique_ptr<Recorder> recorder_;

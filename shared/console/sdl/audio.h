@@ -28,6 +28,12 @@ class AudioOut {
     static std::unique_ptr<AudioOut> open(const SoundTimeline& timeline, int64_t machine_now_us,
                                           bool quiet);
     virtual ~AudioOut() = default;
+
+    // Called from the front end's pump: lets the device go once the voice has been
+    // silent for kIdleUs (a playing device wakes many times a second even for
+    // silence), and takes it again as soon as something is queued.
+    virtual void keep_up(int64_t machine_now_us) = 0;
+    static constexpr int64_t kIdleUs = 2'000'000;
 };
 
 }  // namespace gamepack

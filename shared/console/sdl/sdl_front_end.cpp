@@ -232,6 +232,7 @@ class SdlFrontEnd : public FrontEnd {
         read_events(pc);
         after_events(pc);
         maybe_present(pc);
+        if (audio_) audio_->keep_up(pc.timeline_us());
     }
 
     int64_t sound_needed_from_us(const Machine& pc) const override {
@@ -248,9 +249,18 @@ class SdlFrontEnd : public FrontEnd {
         if (blinking(pc)) wait_us = std::min(wait_us, kBlinkUs - now % kBlinkUs);
         const int ms = static_cast<int>(std::clamp<int64_t>((wait_us + 999) / 1000, 0, 1000));
         if (display_fd_ >= 0) {
-            // The next pump reads whatever woke this.
+            // Presenting can read events off the connection into the client library,
+            // where the connection no longer shows them: take them first, and do not
+            // sleep over any.
+            if (pumped_us_ < 0) {
+                SDL_PumpEvents();
+                pumped_us_ = now;
+                if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
+            }
+            // The next pump reads whatever woke this (input, or a signal, which turns
+            // into an event only when events are read).
             pollfd p{display_fd_, POLLIN, 0};
-            if (poll(&p, 1, ms) > 0) pumped_us_ = -1;
+            if (poll(&p, 1, ms) != 0) pumped_us_ = -1;
             return;
         }
         SDL_Event ev;

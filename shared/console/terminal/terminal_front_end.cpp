@@ -213,6 +213,7 @@ class TerminalFrontEnd : public FrontEnd {
     }
 
     void pump(Machine& pc) override {
+        if (audio_) audio_->keep_up(pc.timeline_us());
         read_keys(pc);
         if (too_small_) {
             // The machine waits, pumping, until the terminal is large enough again.
