@@ -43,6 +43,7 @@ class SdlAudio : public AudioOut {
             device_ = 0;
         } else if (device_ == 0 && !lost_ && end_us > machine_now_us) {
             started_ = false;  // the thread is gone: the stream starts afresh
+            resume_sample_ = (machine_now_us - kLagUs) * kRate / 1'000'000;
             std::optional<QuietStderr> muted;
             if (quiet_) muted.emplace();
             lost_ = !open_device();
@@ -79,11 +80,16 @@ class SdlAudio : public AudioOut {
         // heard, or at once when it has strayed far (stalled, or far too fast).
         constexpr int64_t kSoftSamples = kRate * 15 / 1000, kHardSamples = kRate * 150 / 1000;
         const int64_t drift = next_sample_ - target;
-        if (!started_ || std::llabs(drift) > kHardSamples ||
-            (std::llabs(drift) > kSoftSamples &&
-             silent(std::min(next_sample_, target),
-                    std::max(next_sample_, target) + static_cast<int64_t>(out.size()))))
+        if (!started_) {
+            // A device taken again starts where the machine was when it was asked for,
+            // so that opening it does not cut the head off the note that asked.
+            next_sample_ = resume_sample_ >= 0 ? std::min(target, resume_sample_) : target;
+        } else if (std::llabs(drift) > kHardSamples ||
+                   (std::llabs(drift) > kSoftSamples &&
+                    silent(std::min(next_sample_, target),
+                           std::max(next_sample_, target) + static_cast<int64_t>(out.size())))) {
             next_sample_ = target;
+        }
         started_ = true;
 
         const int64_t first = next_sample_;
@@ -116,7 +122,8 @@ class SdlAudio : public AudioOut {
     bool subsystem_ = false;
     bool lost_ = false;  // the device could not be taken again: the voice stays silent
     bool started_ = false;
-    int64_t next_sample_ = 0;  // audio thread only
+    int64_t resume_sample_ = -1;  // where a device taken again starts
+    int64_t next_sample_ = 0;     // audio thread only
 };
 
 }  // namespace
