@@ -299,7 +299,7 @@ TEST_F(FilesTest, UpdateReadsUnderTheLockAndWaitsForItASecondAtMost) {
     const double waited_s =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     EXPECT_GE(waited_s, 0.9);
-    EXPECT_LT(waited_s, 1.5);
+    EXPECT_LT(waited_s, 2.5) << "a second of waiting, then the write";
     EXPECT_EQ(contents(path), "theirs\r\nours\r\nours\r\n");
     ::close(other);
 

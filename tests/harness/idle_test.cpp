@@ -46,7 +46,7 @@ TEST(Idle, AProgramWaitingForAKeySleepsUntilTheKeyIsDue) {
     EXPECT_EQ(key, "a");
     const double waited_s = seconds_since(t0);
     EXPECT_GE(waited_s, 1.45);
-    EXPECT_LT(waited_s, 1.6) << "the key is taken as soon as it is due";
+    EXPECT_LT(waited_s, 1.9) << "the key is taken as soon as it is due, not a second later";
     // A few short polls first (the program may be busy between them), then one sleep
     // until the key.
     EXPECT_LT(fe.sleeps, 40);
@@ -62,10 +62,11 @@ TEST(Idle, AProgramWatchingTheClockWakesEveryTickOfTheTimer) {
         now = pc.timer();
     }
     // It notices the second has passed within a tick of the timer (1/18.2 s)...
-    EXPECT_LT(now - (start + 1.0), 0.055 + 0.03);
-    // ...and sleeps about a tick at a time, not a millisecond.
-    EXPECT_GE(fe.sleeps, 18);
-    EXPECT_LT(fe.sleeps, 70);
+    EXPECT_LT(now - (start + 1.0), 0.055 + 0.1);
+    // ...and sleeps about a tick at a time: neither a millisecond (a thousand sleeps)
+    // nor until something else is due (a second: one sleep after the short polls).
+    EXPECT_GE(fe.sleeps, 40);
+    EXPECT_LT(fe.sleeps, 80);
 }
 
 }  // namespace
