@@ -4,6 +4,7 @@
 // moment between two queued tones that neither covered, so the device played silence
 // there), and the silence inside the siren's timeline.
 //   bench_kravidon_siren OUTFILE
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -11,6 +12,22 @@
 #include "console/program.h"
 #include "console/sdl/audio.h"
 #include "kravidon/kravidon.h"
+
+namespace {
+
+// Takes every stretch the voice queues while it follows the timeline (the machine lets
+// go of what its readers no longer need).
+struct Collector : gamepack::SoundFollower {
+    uint64_t place = 0;
+    std::vector<gamepack::Stretch> taken;
+    void follow(const gamepack::SoundTimeline& timeline, int64_t) override {
+        const auto fresh = timeline.take_since(place);
+        taken.insert(taken.end(), fresh.begin(), fresh.end());
+    }
+    int64_t sound_needed_from_us() const override { return INT64_MAX; }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     using namespace gamepack;
@@ -25,14 +42,16 @@ int main(int argc, char** argv) {
         game.sound_ = 2;
         // The first picture and the audio device settle first.
         pc.wait_until_us(pc.timeline_us() + 500'000);
-        const size_t before = pc.sound().copy().size();
+        Collector collector;
+        collector.place = pc.sound().appended();
+        pc.follow_sound(&collector);
         const uint64_t dry_before = AudioOut::dry_buffers();
         game.effect('D');
         // The device plays a little behind: it has rendered the whole siren by then.
         pc.wait_until_us(pc.sound().end_us() + 300'000);
         dry = AudioOut::dry_buffers() - dry_before;
-        const std::vector<Stretch> all = pc.sound().copy();
-        siren.assign(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+        pc.follow_sound(nullptr);
+        siren = collector.taken;
         end_program();
     });
     if (status != 0 || siren.empty()) return status == 0 ? 1 : status;
