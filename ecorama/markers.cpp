@@ -126,32 +126,14 @@ void Ecorama::PICKCELL(int16_t& row, int16_t& column, int16_t& key) {
         if (image_shown_) toggle_image(image_x_, image_y_);
     };
     for (;;) {
-        // 2: a key, or a click taken where the button went down.
-        int pressed = 0, press_x = x, press_y = y;
-        if (mouse) {
-            for (int16_t b = 2; b >= 0; --b) {
-                int16_t ax = 5, bx = b, cx = 0, dx = 0;
-                MOUSECALL(ax, bx, cx, dx);
-                if (bx > 0) {
-                    pressed |= 1 << b;
-                    press_x = cx, press_y = dx;
-                }
-            }
-        }
+        // 2: a key, or a click taken where its button went down.
         std::string text;
         int16_t k = 0, upper = 0, digit = 0;
         LASTKEY(text, k, upper, digit);
-        const bool clicked = (k == keycode::kEnter && (text == "Y" || text == "X")) ||
-                             (k == keycode::kSpace && text == "N") ||
-                             (k == keycode::kEsc && (pressed & 3) == 3) || (k == 0 && pressed != 0);
-        if (clicked) {
-            if (k == 0)
-                k = (pressed & 3) == 3               ? keycode::kEsc
-                    : (pressed & 1) || (pressed & 4) ? keycode::kEnter
-                                                     : keycode::kSpace;
+        if (k != 0 && last_key_clicked) {
             // The circle goes before the cursor moves to where the button went down.
             if (mode == 0) erase_circle();
-            if (pressed != 0) x = press_x, y = press_y;
+            x = click_place.x, y = click_place.y;
             mode = 1;
         }
         // 3: the blink.
