@@ -94,6 +94,16 @@ void Ecorama::MAKECURSORIMAGE() {
     g.put_xor(4, 4, cursor_image_);
 }
 
+void Ecorama::forget_clicks() {
+    if (shared.MOUSEPRESENT == 0) return;
+    for (int16_t b = 0; b < 3; ++b) {
+        int16_t ax = 5, bx = b, cx = 0, dx = 0;
+        MOUSECALL(ax, bx, cx, dx);
+        ax = 6, bx = b;
+        MOUSECALL(ax, bx, cx, dx);
+    }
+}
+
 void Ecorama::blink_wait(bool& woke, double seconds) {
     if (!woke) woke = pc.wait_s_or_mouse(seconds);
 }
@@ -107,13 +117,8 @@ void Ecorama::PICKCELL(int16_t& row, int16_t& column, int16_t& key) {
     int x = p.x, y = p.y;
     if (mouse) {
         MOUSEMOVE(in(int16_t(x)), in(int16_t(y)));
-        // Presses and releases from before the cursor appeared do not count.
-        for (int16_t b = 0; b < 3; ++b) {
-            int16_t ax = 5, bx = b, cx = 0, dx = 0;
-            MOUSECALL(ax, bx, cx, dx);
-            ax = 6, bx = b;
-            MOUSECALL(ax, bx, cx, dx);
-        }
+        // Clicks from before the cursor appeared do not count.
+        forget_clicks();
     }
     auto erase_circle = [&] { g.circle(x, y, 15, g.point(x - 17, y)); };
     auto toggle_image = [&](int ix, int iy) {

@@ -268,5 +268,28 @@ TEST(EcoramaGame, AReplayWithTheSamePlayersAsksOnlyWhetherEverythingIsCorrect) {
     EXPECT_EQ(turn.at(14, 71, 3), " 20");
 }
 
+TEST(EcoramaGame, AfterAGameSkippedForWantOfPlayersTheNextGameEnrolsAgain) {
+    GameRun run("skipped");
+    run.start();
+    double t = run.keys(kEnrolment_s, {"\"Ann\"", "<Enter>", "\"1\"", "\"y\"", "<Enter>", "\"y\"",
+                                       "\"y\"", "\"1\"", "\"y\""});
+    t = run.keys(t + 5, {"<Esc>"});
+    // Again; "N" at "Is everything correct" and no first name: no game.
+    t = run.keys(t + 12, {"\"y\""});
+    t = run.keys(t + 2, {"\"y\""});
+    t = run.keys(t + 2, {"\"n\""});
+    t = run.keys(t + 1, {"<Enter>"});
+    run.snap(t + 2, "skipped");
+    // Again: the players are asked for, not confirmed.
+    t = run.keys(t + 3, {"\"y\""});
+    t = run.keys(t + 2, {"\"y\""});
+    run.snap(t + 1, "names");
+    EXPECT_EQ(run.run(), 3);
+    EXPECT_TRUE(run.dump("skipped").row_has(25, "Would you like to play again"));
+    const Dump names = run.dump("names");
+    EXPECT_TRUE(names.row_has(24, "Player 1, please enter your name")) << names.rows[24];
+    EXPECT_FALSE(names.row_has(25, "Is everything correct"));
+}
+
 }  // namespace
 }  // namespace gamepack::ecorama_scenario
