@@ -68,7 +68,9 @@ void Ecorama::SHOWRACK(int highlighted) {
             at(2 * i + 9, 75, kZones[static_cast<size_t>(p.type)].name);
             pc.color(15, 0);
             at(2 * i + 10, 76, format_number("[##]", p.moves));
-            at(2 * i + 10, 71, format_number("###", p.reserve));
+            // The blanks between the reserve and the moves take away what a long
+            // message on the row above the board's foot left there.
+            at(2 * i + 10, 71, format_number("###", p.reserve) + "  ");
         } else {
             pc.color(15, 0);
             at(2 * i + 9, 75, "      ");
@@ -80,6 +82,8 @@ void Ecorama::SHOWRACK(int highlighted) {
     }
     g.line(588, 140, 588, 307, 15);
     g.box(553, 308, 639, 349, 15);
+    // A long message row runs into the box; its letters would bound the fill.
+    g.fill_box(554, 309, 638, 348, 0);
     const int type = highlighted >= 1 && highlighted <= kMaxPlayers
                          ? players_[static_cast<size_t>(highlighted)].type
                          : 0;
