@@ -38,7 +38,7 @@ namespace gamepack {
 struct TapeEvent {
     enum class Kind : uint8_t { kKey, kShift, kClock, kMouse, kFile, kPrinter, kEnd };
     Kind kind = Kind::kKey;
-    std::string text;                // kKey: the key's text; kFile: the file's name
+    std::string text{};              // kKey: the key's text; kFile: the file's name
     int64_t value = 0;               // kShift: word; kClock: delta us; kFile: size, -1 unreadable;
                                      // kPrinter: 1 or 0; kEnd: exit status
     uint64_t digest = 0;             // kFile
