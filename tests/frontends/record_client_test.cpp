@@ -123,7 +123,9 @@ std::vector<Step> ecorama_steps() {
     steps.push_back(when(24, "It's your turn Ann",
                          "mousemove --window %1 300 300 mousedown 1 mousedown 3 sleep 0.05 "
                          "mouseup 1 mouseup 3"));
-    steps.push_back(when(25, "Would you like to play again", "key n"));
+    // Not before the question asks: a key that comes during its beeps is read as the
+    // waiting answer, and the question then waits for another.
+    steps.push_back(when(25, "Would you like to play again (Y/n)?", "key n"));
     return steps;
 }
 
