@@ -341,8 +341,10 @@ void Ecorama::game_loop() {
             const int top = top_scorer();
             last_top_ = top;
             COMPARESCORE(top);
-        } else if (compare_ == 1) {
-            SAVETALLY(tally_name_);
+        } else {
+            // Nobody enrolled: the next game enrols again.
+            enrolled_ = false;
+            if (compare_ == 1) SAVETALLY(tally_name_);
         }
         first_game_ = false;
         failures_ = 1;

@@ -181,6 +181,9 @@ class Ecorama : public Library {
     void PICKCELL(int16_t& row, int16_t& column, int16_t& key);
     void place_first_markers();
     void place_at_random(int player, int count);
+    // The presses and releases the mouse driver counted so far no longer count, as
+    // the keys of an emptied keyboard buffer.
+    void forget_clicks();
 
     // ---- text helpers
     void at(int row, int column, const std::string& text);

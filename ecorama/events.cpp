@@ -135,6 +135,7 @@ void Ecorama::HARVEST() {
     // 6.
     ALARM(sound_);
     pc.clear_keys();
+    forget_clicks();
     pc.color(15, 0);
     std::string key;
     int16_t row = 25, width = 68;

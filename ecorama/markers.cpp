@@ -68,7 +68,9 @@ void Ecorama::SHOWRACK(int highlighted) {
             at(2 * i + 9, 75, kZones[static_cast<size_t>(p.type)].name);
             pc.color(15, 0);
             at(2 * i + 10, 76, format_number("[##]", p.moves));
-            at(2 * i + 10, 71, format_number("###", p.reserve));
+            // The blanks between the reserve and the moves take away what a long
+            // message on the row above the board's foot left there.
+            at(2 * i + 10, 71, format_number("###", p.reserve) + "  ");
         } else {
             pc.color(15, 0);
             at(2 * i + 9, 75, "      ");
@@ -80,6 +82,8 @@ void Ecorama::SHOWRACK(int highlighted) {
     }
     g.line(588, 140, 588, 307, 15);
     g.box(553, 308, 639, 349, 15);
+    // A long message row runs into the box; its letters would bound the fill.
+    g.fill_box(554, 309, 638, 348, 0);
     const int type = highlighted >= 1 && highlighted <= kMaxPlayers
                          ? players_[static_cast<size_t>(highlighted)].type
                          : 0;
@@ -92,6 +96,16 @@ void Ecorama::MAKECURSORIMAGE() {
     g.circle(12, 10, 7, 15);
     cursor_image_ = g.get(4, 4, 20, 16);
     g.put_xor(4, 4, cursor_image_);
+}
+
+void Ecorama::forget_clicks() {
+    if (shared.MOUSEPRESENT == 0) return;
+    for (int16_t b = 0; b < 3; ++b) {
+        int16_t ax = 5, bx = b, cx = 0, dx = 0;
+        MOUSECALL(ax, bx, cx, dx);
+        ax = 6, bx = b;
+        MOUSECALL(ax, bx, cx, dx);
+    }
 }
 
 void Ecorama::blink_wait(bool& woke, double seconds) {
@@ -107,13 +121,8 @@ void Ecorama::PICKCELL(int16_t& row, int16_t& column, int16_t& key) {
     int x = p.x, y = p.y;
     if (mouse) {
         MOUSEMOVE(in(int16_t(x)), in(int16_t(y)));
-        // Presses and releases from before the cursor appeared do not count.
-        for (int16_t b = 0; b < 3; ++b) {
-            int16_t ax = 5, bx = b, cx = 0, dx = 0;
-            MOUSECALL(ax, bx, cx, dx);
-            ax = 6, bx = b;
-            MOUSECALL(ax, bx, cx, dx);
-        }
+        // Clicks from before the cursor appeared do not count.
+        forget_clicks();
     }
     auto erase_circle = [&] { g.circle(x, y, 15, g.point(x - 17, y)); };
     auto toggle_image = [&](int ix, int iy) {
@@ -126,32 +135,14 @@ void Ecorama::PICKCELL(int16_t& row, int16_t& column, int16_t& key) {
         if (image_shown_) toggle_image(image_x_, image_y_);
     };
     for (;;) {
-        // 2: a key, or a click taken where the button went down.
-        int pressed = 0, press_x = x, press_y = y;
-        if (mouse) {
-            for (int16_t b = 2; b >= 0; --b) {
-                int16_t ax = 5, bx = b, cx = 0, dx = 0;
-                MOUSECALL(ax, bx, cx, dx);
-                if (bx > 0) {
-                    pressed |= 1 << b;
-                    press_x = cx, press_y = dx;
-                }
-            }
-        }
+        // 2: a key, or a click taken where its button went down.
         std::string text;
         int16_t k = 0, upper = 0, digit = 0;
         LASTKEY(text, k, upper, digit);
-        const bool clicked = (k == keycode::kEnter && (text == "Y" || text == "X")) ||
-                             (k == keycode::kSpace && text == "N") ||
-                             (k == keycode::kEsc && (pressed & 3) == 3) || (k == 0 && pressed != 0);
-        if (clicked) {
-            if (k == 0)
-                k = (pressed & 3) == 3               ? keycode::kEsc
-                    : (pressed & 1) || (pressed & 4) ? keycode::kEnter
-                                                     : keycode::kSpace;
+        if (k != 0 && last_key_clicked) {
             // The circle goes before the cursor moves to where the button went down.
             if (mode == 0) erase_circle();
-            if (pressed != 0) x = press_x, y = press_y;
+            x = click_place.x, y = click_place.y;
             mode = 1;
         }
         // 3: the blink.

@@ -119,6 +119,14 @@ class Library {
     void MOUSELIMITS(int16_t& top, int16_t& left, int16_t& bottom, int16_t& right);
     void MOUSESHOW();
     void MOUSEHIDE();
+    // A pixel of the mouse driver's coordinates.
+    struct MousePlace {
+        int16_t x = 0, y = 0;
+    };
+    // Whether the last key GETKEY handed back was a click, and where the button of
+    // that click went down (the left one's place for a chord).
+    bool last_key_clicked = false;
+    MousePlace click_place;
 
     // ---- sound effects
     void BEEPS(float& sound, float& count);
@@ -138,6 +146,7 @@ class Library {
     // MOUSEINIT's once-per-run driver check; MOUSEBUTTONS's memory.
     bool mouse_checked_ = false;
     bool buttons_armed_ = false;
+    MousePlace press_place_;
     int buttons_previous_ = 0;
     // TUNE's first-call setting, recording switch and previous pitch.
     bool tune_called_ = false;
@@ -174,6 +183,9 @@ class Library {
     void mouse_key(int16_t& code, int16_t& upper);
     // MOUSECALL function 3: the button bits.
     int mouse_bits();
+    // MOUSECALL function 5 for each button: the buttons pressed since it was last
+    // asked; with `note_place`, the place of the press is kept for the report.
+    int counted_presses(bool note_place);
     // TOPTEN's pieces.
     void topten_read();
     // Takes the file's lines into slots 10 down to 1; false when it has fewer than ten.

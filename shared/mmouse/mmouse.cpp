@@ -45,10 +45,17 @@ void Library::MOUSEBUTTONS(int16_t& left, int16_t& middle, int16_t& right, int16
         buttons_previous_ = bits;
         return;
     }
+    // Presses the driver counted since the last call (function 5): a press that came
+    // and went between two calls is reported all the same, as the press it was.
     left = middle = right = state = 0;
-    if (buttons_armed_) {
-        int chord = 0;
-        int bits = mouse_bits();
+    int pressed = counted_presses(true);
+    int bits = mouse_bits();
+    if ((buttons_armed_ && bits != 0) || pressed != 0) {
+        if (pressed == 0) {
+            // Held without a counted press: where the pointer is now.
+            MOUSEPOS(press_place_.x, press_place_.y);
+        }
+        int chord = pressed | bits;
         while (bits != 0) {
             // A round of polls lasts its 200 polls' time: in real time, where a wait
             // of 50 microseconds takes longer, fewer polls fill the same round, so a
@@ -59,6 +66,8 @@ void Library::MOUSEBUTTONS(int16_t& left, int16_t& middle, int16_t& right, int16
                 bits = mouse_bits();
                 chord |= bits;
             }
+            // A button that joined and left again within the round belongs too.
+            chord |= counted_presses(false);
             if (bits == chord || bits == 0) break;
         }
         left = static_cast<int16_t>(chord & 1);
@@ -68,6 +77,19 @@ void Library::MOUSEBUTTONS(int16_t& left, int16_t& middle, int16_t& right, int16
         buttons_armed_ = false;
     }
     if (mouse_bits() == 0) buttons_armed_ = true;
+}
+
+int Library::counted_presses(bool note_place) {
+    int pressed = 0;
+    // The left button's place wins over the right's, the right's over the middle's.
+    for (int16_t b = 2; b >= 0; --b) {
+        int16_t ax = 5, bx = b, cx = 0, dx = 0;
+        MOUSECALL(ax, bx, cx, dx);
+        if (bx <= 0) continue;
+        pressed |= 1 << b;
+        if (note_place) press_place_ = {cx, dx};
+    }
+    return pressed;
 }
 
 void Library::MOUSEPOS(int16_t& horizontal, int16_t& vertical) {

@@ -76,8 +76,13 @@ void Library::GETKEY(std::string& key, int16_t& code, int16_t& upper, int16_t& d
         if (shared.MOUSEPRESENT == 0) return;
         mouse_key(code, upper);
         key = std::string(1, static_cast<char>(upper));
+        if (code != 0) {
+            last_key_clicked = true;
+            click_place = press_place_;
+        }
         return;
     }
+    last_key_clicked = false;
     if (key.size() == 1) {
         code = static_cast<unsigned char>(key[0]);
         if (code >= '0' && code <= '9') digit = static_cast<int16_t>(code - '0');

@@ -93,6 +93,20 @@ TEST(EcoramaRack, ShowsZonesMovesAndReserves) {
     EXPECT_EQ(g.pixel(560, 330), kZones[1].colour);           // the highlighted zone below
     g.game.SHOWRACK(0);
     EXPECT_EQ(g.pixel(560, 330), kZones[0].colour);
+
+    // Message lines that run under the rack (the names line on row 22, a harvest line
+    // wrapping on row 24) leave nothing there once the rack is shown again.
+    g.game.player_count_ = 6;
+    for (int i = 3; i <= 6; ++i)
+        g.game.players_[static_cast<size_t>(i)].type = static_cast<int16_t>(i);
+    g.t.pc.color(15, 0);
+    g.game.at(22, 1, std::string(77, 'x'));
+    g.game.at(24, 1, std::string(80, 'x'));
+    g.game.SHOWRACK(2);
+    EXPECT_EQ(g.row_text(22).substr(70, 9), "  0  [ 0]");
+    for (int y = 309; y <= 348; ++y)
+        for (int x = 554; x <= 638; ++x)
+            ASSERT_EQ(g.pixel(x, y), kZones[2].colour) << x << "," << y;
 }
 
 // The cell cursor: keys step it from cell to cell within the board; the mouse moves its

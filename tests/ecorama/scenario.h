@@ -43,12 +43,13 @@ class GameRun : public testing::ProgramRun {
         }
         keys(kRulesQuestion_s + 4, {"\"y\"", "\"y\""});
     }
-    // A click on the pixel: a move, the left button down and up 50 ms later.
-    double click(double at_s, int x, int y, int buttons = 1) {
+    // A click on the pixel: a move, the buttons down and up `hold_s` later (0: in the
+    // same moment, as a quick click comes between two polls).
+    double click(double at_s, int x, int y, int buttons = 1, double hold_s = 0.05) {
         const std::string p = std::to_string(x) + " " + std::to_string(y) + " ";
         at(at_s, "mouse " + p + "0");
         at(at_s + 0.1, "mouse " + p + std::to_string(buttons));
-        at(at_s + 0.15, "mouse " + p + "0");
+        at(at_s + 0.1 + hold_s, "mouse " + p + "0");
         return at_s + 0.5;
     }
     void data_lines(const std::vector<std::string>& cp437_lines) const {

@@ -116,6 +116,26 @@ TEST(EcoramaStart, ATallyFileThatCannotBeMadeSwitchesComparingOffAndThePlayGoesO
     EXPECT_TRUE(run.dump("names").row_has(24, "Player 1, please enter your name:"));
 }
 
+TEST(EcoramaStart, QuickClicksAnswerTheQuestions) {
+    GameRun run("quick");
+    // The rules: a right click held 50 ms (No); sound: a left click whose press and
+    // release come in one moment (Yes); comparing: the same with the right button.
+    double t = run.click(kRulesQuestion_s + 0.5, 200, 100, 2);
+    run.snap(t + 0.5, "sound");
+    t = run.click(t + 1, 200, 100, 1, 0);
+    run.snap(t + 0.5, "compare");
+    t = run.click(t + 1, 200, 100, 2, 0);
+    run.snap(t + 1, "ready");
+    EXPECT_EQ(run.run(), 3);
+    EXPECT_TRUE(run.dump("sound").row_has(22, "Do you want sound")) << run.dump("sound").rows[22];
+    EXPECT_TRUE(run.dump("compare").row_has(22, "Do you want to compare scores"));
+    const Dump ready = run.dump("ready");
+    EXPECT_TRUE(ready.row_has(25, "Are you ready to play")) << ready.rows[25];
+    // Not comparing: only the last game's row.
+    EXPECT_TRUE(ready.row_has(14, "Last Game:"));
+    EXPECT_FALSE(ready.row_has(4, "Last Game:"));
+}
+
 TEST(EcoramaStart, NamesAreAtMostFifteenCharacters) {
     GameRun run("long_name");
     run.start();
@@ -246,6 +266,29 @@ TEST(EcoramaGame, AReplayWithTheSamePlayersAsksOnlyWhetherEverythingIsCorrect) {
     EXPECT_EQ(turn.at(24, 10, 22), "It's your turn Ecorama");
     EXPECT_EQ(turn.at(12, 71, 3), " 20");
     EXPECT_EQ(turn.at(14, 71, 3), " 20");
+}
+
+TEST(EcoramaGame, AfterAGameSkippedForWantOfPlayersTheNextGameEnrolsAgain) {
+    GameRun run("skipped");
+    run.start();
+    double t = run.keys(kEnrolment_s, {"\"Ann\"", "<Enter>", "\"1\"", "\"y\"", "<Enter>", "\"y\"",
+                                       "\"y\"", "\"1\"", "\"y\""});
+    t = run.keys(t + 5, {"<Esc>"});
+    // Again; "N" at "Is everything correct" and no first name: no game.
+    t = run.keys(t + 12, {"\"y\""});
+    t = run.keys(t + 2, {"\"y\""});
+    t = run.keys(t + 2, {"\"n\""});
+    t = run.keys(t + 1, {"<Enter>"});
+    run.snap(t + 2, "skipped");
+    // Again: the players are asked for, not confirmed.
+    t = run.keys(t + 3, {"\"y\""});
+    t = run.keys(t + 2, {"\"y\""});
+    run.snap(t + 1, "names");
+    EXPECT_EQ(run.run(), 3);
+    EXPECT_TRUE(run.dump("skipped").row_has(25, "Would you like to play again"));
+    const Dump names = run.dump("names");
+    EXPECT_TRUE(names.row_has(24, "Player 1, please enter your name")) << names.rows[24];
+    EXPECT_FALSE(names.row_has(25, "Is everything correct"));
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 // with the same score file and the same sounds at the same times, and recording the
 // replay gives the same events.
 #include <map>
+#include <sstream>
 
+#include "console/sdl/view.h"
 #include "real_clients.h"
 #include "rollgrid/scenario.h"
 #include "support/program_run.h"
@@ -14,9 +16,13 @@ namespace {
 
 using Screen = std::vector<std::string>;  // 25 rows of CP437 text
 
-// The window's picture read as text at 80 and at 40 columns.
+// The window's picture, and read as text at 80 and at 40 columns; where a point of
+// the picture is in the window.
 struct Shown {
+    Picture picture;
     Screen wide, narrow;
+    std::string wid;
+    view::Layout layout;
     // Row 0: anywhere on the screen.
     bool has(int row, const std::string& text) const {
         if (row == 0) {
@@ -27,14 +33,22 @@ struct Shown {
         return wide[row - 1].find(cp437(text)) != std::string::npos ||
                narrow[row - 1].find(cp437(text)) != std::string::npos;
     }
+    // xdotool's words for a click of `button` (1 left, 3 right) on a picture pixel.
+    std::string click(int px, int py, int button = 1) const {
+        int wx = 0, wy = 0;
+        view::to_window(layout, px, py, wx, wy);
+        return "mousemove --window " + wid + " " + std::to_string(wx + layout.scale_x / 2) + " " +
+               std::to_string(wy + layout.scale_y / 2) + " click " + std::to_string(button);
+    }
 };
 
 // Wait until the window shows what `ready` looks for, then press `keys` (xdotool's
-// words after "xdotool").
+// words after "xdotool"), or the keys `keys_from` gives for what is shown.
 struct Step {
     std::string what;
     std::function<bool(const Shown&)> ready;
     std::string keys;
+    std::function<std::string(const Shown&)> keys_from = nullptr;
 };
 
 Step when(int row, const std::string& text, const std::string& keys) {
@@ -67,6 +81,64 @@ std::string kravidon_scores() {
     std::string table = "\"Kim\",9000,1,\"05MAR90\"\r\n";
     for (int i = 0; i < 9; ++i) table += "\"\",0,0,\"\"\r\n";
     return table;
+}
+
+// Ecorama: the tally file made after the disk question, Ann alone placing her 20
+// markers by clicks on land cells, both buttons at the spin ending the game.
+std::vector<Step> ecorama_steps() {
+    const auto click = [](int button) {
+        return [button](const Shown& s) { return s.click(300, 150, button); };
+    };
+    std::vector<Step> steps = {
+        when(20, "Do you want to see the rules", "key n"),
+        when(22, "Do you want sound", "key y"),
+        when(22, "Do you want to compare scores", "key y"),
+        when(22, "Press number for the desired game file", "key 4"),
+        Step{"disk", [](const Shown& s) { return s.has(25, "Is disk ready"); }, "", click(1)},
+        Step{"ready", [](const Shown& s) { return s.has(25, "Are you ready to play"); }, "",
+             click(1)},
+        when(25, "Is the Ecorama Biosphere satisfactory", "key y"),
+        when(24, "Player 1, please enter your name", "type Ann"),
+        when(24, "Ann", "key Return"),
+        when(24, "now press the number for the color", "key 1"),
+        Step{"correct", [](const Shown& s) { return s.has(25, "Is that correct"); }, "", click(1)},
+        when(24, "Player 2, please enter your name", "key Return"),
+        Step{"computer", [](const Shown& s) { return s.has(23, "May I play too"); }, "", click(3)},
+        Step{"everything", [](const Shown& s) { return s.has(25, "Is everything correct"); }, "",
+             click(1)},
+        Step{"first", [](const Shown& s) { return s.has(23, "Press the number for the first"); },
+             "", click(1)},
+        Step{"by hand", [](const Shown& s) { return s.has(24, "position your markers"); }, "",
+             click(3)},
+    };
+    // The n-th land cell, counted row by row, for the n-th marker: the cell's zone
+    // pixel, left of its centre, is not water (EGA colour 57).
+    for (int n = 1; n <= 20; ++n) {
+        const std::string text = "Ann, place " + std::to_string(21 - n) + " markers";
+        steps.push_back(Step{text, [text](const Shown& s) { return s.has(24, text); }, "",
+                             [n](const Shown& s) {
+                                 int seen = 0;
+                                 for (int r = 1; r <= 19; ++r) {
+                                     for (int c = 1; c <= 8; ++c) {
+                                         const int x =
+                                             35 + 64 * (c - 1) + 32 * (r % 2 == 0 ? 1 : 0);
+                                         const int y = 20 + 14 * (r - 1);
+                                         const bool water = s.picture.at(x - 18, y, 0) == 0x55 &&
+                                                            s.picture.at(x - 18, y, 1) == 0x55 &&
+                                                            s.picture.at(x - 18, y, 2) == 0xff;
+                                         if (!water && ++seen == n) return s.click(x, y);
+                                     }
+                                 }
+                                 return std::string("key Escape");
+                             }});
+    }
+    steps.push_back(when(24, "It's your turn Ann",
+                         "mousemove --window %1 300 300 mousedown 1 mousedown 3 sleep 0.05 "
+                         "mouseup 1 mouseup 3"));
+    // Not before the question asks: a key that comes during its beeps is read as the
+    // waiting answer, and the question then waits for another.
+    steps.push_back(when(25, "Would you like to play again (Y/n)?", "key n"));
+    return steps;
 }
 
 std::vector<Game> games() {
@@ -121,6 +193,8 @@ std::vector<Game> games() {
              when(0, "enter 'AYE':  no", "key Return"),
              when(17, "on your next endeavor!", "key space"),
          }},
+        {"ecorama", "ECORAMA.DAT", read_file(GAMEPACK_SOURCE_DIR "/ecorama/ECORAMA.DAT"),
+         "ECORA4.DAT", "", ecorama_steps()},
     };
 }
 
@@ -143,21 +217,36 @@ TEST(RecordInTheWindow, EachGameReplaysHeadlessToTheSameScreenScoreFileAndSounds
             x.start(here, window_env(dir.path) + outputs + quote(program(game.program).string()));
         const std::string wid = focused_window(x, game.program);
         ASSERT_FALSE(wid.empty()) << "no window: " << read_file(here / "err");
+        int width = 0, height = 0;
+        {
+            const std::string geometry = x.output("xdotool getwindowgeometry " + wid);
+            const size_t at = geometry.find("Geometry: ");
+            ASSERT_NE(at, std::string::npos) << geometry;
+            char by = 0;
+            std::istringstream(geometry.substr(at + 10)) >> width >> by >> height;
+        }
         for (const Step& step : game.steps) {
             SCOPED_TRACE(step.what);
             Shown shown;
+            shown.wid = wid;
+            shown.layout = view::fit(width, height);
             const bool ready = wait_for(
                 [&] {
                     const auto picture = f12_picture(x, here, game.program);
                     if (!picture) return false;
-                    shown = Shown{screen_text(*picture, 80), screen_text(*picture, 40)};
+                    shown.picture = *picture;
+                    shown.wide = screen_text(*picture, 80);
+                    shown.narrow = screen_text(*picture, 40);
                     return step.ready(shown);
                 },
                 90);
             std::string rows;
             for (const auto& r : shown.wide) rows += cp437_to_utf8(r) + "\n";
             ASSERT_TRUE(ready) << "the window never showed it; it shows:\n" << rows;
-            x.run("xdotool " + step.keys);
+            std::string keys = step.keys_from ? step.keys_from(shown) : step.keys;
+            if (const size_t at = keys.find("%1"); at != std::string::npos)
+                keys.replace(at, 2, wid);
+            x.run("xdotool " + keys);
         }
         ASSERT_EQ(child->wait(60), 0) << read_file(here / "err");
         const std::string recording = read_file(here / "game.rec");

@@ -2,6 +2,9 @@
 // position, and the button reports of both library variants.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "support/library_fixture.h"
 
 namespace gamepack {
@@ -128,6 +131,69 @@ TEST(MouseButtons, KravidonVariantReportsEachPressOnceAsAChord) {
     read();
     m.t.pc.mouse().button_bits = 4;
     EXPECT_EQ(read(), (Buttons{0, 1, 0, 4}));
+}
+
+// What the hand did between two polls of the mouse, and what the second poll reports
+// (a GETKEY key: the code, the text and the place of the press).
+TEST(MouseButtons, KravidonVariantReportsAPressThatCameAndWentBetweenTwoPolls) {
+    struct Hand {
+        int x, y, bits;
+    };
+    struct Case {
+        const char* what;
+        int held_before;  // buttons held at the first poll (reported there)
+        std::vector<Hand> between;
+        int16_t code;  // of the second poll's key, 0 none
+        char text;
+        int16_t x, y;  // where its button went down
+    } cases[] = {
+        {"a click", 0, {{100, 50, 1}, {100, 50, 0}}, keycode::kEnter, 'Y', 100, 50},
+        {"a right click, then the pointer moves on",
+         0,
+         {{120, 60, 2}, {120, 60, 0}, {300, 200, 0}},
+         keycode::kSpace,
+         'N',
+         120,
+         60},
+        {"both buttons, one after the other",
+         0,
+         {{80, 40, 1}, {80, 40, 3}, {80, 40, 2}, {80, 40, 0}},
+         keycode::kEsc,
+         27,
+         80,
+         40},
+        {"released and pressed again", 1, {{10, 10, 0}, {30, 20, 1}}, keycode::kEnter, 'Y', 30, 20},
+        {"still held since the first poll", 1, {{50, 50, 1}}, 0, 0, 0, 0},
+        {"a move alone", 0, {{60, 60, 0}}, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LibraryOnMachine m(LibraryVariant::kKravidon);
+        m.t.pc.mouse().installed = true;
+        m.lib.shared.MOUSEPRESENT = 3;
+        std::string key;
+        int16_t code = 0, upper = 0, digit = 0;
+        m.lib.GETKEY(key, code, upper, digit);  // arms
+        if (c.held_before != 0) {
+            m.t.pc.input(InputEvent::pointer(10, 10, c.held_before));
+            m.lib.GETKEY(key, code, upper, digit);
+            EXPECT_NE(code, 0);
+        }
+        for (const Hand& h : c.between) m.t.pc.input(InputEvent::pointer(h.x, h.y, h.bits));
+        m.lib.GETKEY(key, code, upper, digit);
+        EXPECT_EQ(code, c.code);
+        if (c.code == 0) continue;
+        EXPECT_EQ(key, std::string(1, c.text));
+        EXPECT_TRUE(m.lib.last_key_clicked);
+        EXPECT_EQ(m.lib.click_place.x, c.x);
+        EXPECT_EQ(m.lib.click_place.y, c.y);
+        // Reported once; a key after it is no click.
+        m.lib.GETKEY(key, code, upper, digit);
+        EXPECT_EQ(code, 0);
+        m.t.push_now("a");
+        m.lib.GETKEY(key, code, upper, digit);
+        EXPECT_FALSE(m.lib.last_key_clicked);
+    }
 }
 
 }  // namespace
