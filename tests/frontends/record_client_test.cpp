@@ -2,6 +2,7 @@
 // with keys from tmux, and recorded: its replay, headless, ends on the same screen,
 // with the same score file and the same sounds at the same times, and recording the
 // replay gives the same events.
+#include <algorithm>
 #include <map>
 #include <sstream>
 
@@ -198,76 +199,84 @@ std::vector<Game> games() {
     };
 }
 
-TEST(RecordInTheWindow, EachGameReplaysHeadlessToTheSameScreenScoreFileAndSounds) {
-    GAMEPACK_NEED_CLIENTS("xvfb-run", "xauth", "xdotool", "convert");
-    for (const Game& game : games()) {
-        SCOPED_TRACE(game.program);
-        TempDir dir;
-        const fs::path here = dir.path / "window";
-        fs::create_directories(here);
-        testing::write_file(here / game.data_name, game.data_bytes);
-        if (!game.score_before.empty())
-            testing::write_file(here / game.score_name, game.score_before);
-        XServer x(dir.path);
-        ASSERT_TRUE(x.ok()) << x.why_not();
-        const std::string outputs =
-            "GAMEPACK_RECORD=game.rec GAMEPACK_SCREEN=final.dump "
-            "GAMEPACK_SOUND_LOG=sound.log ";
-        auto child =
-            x.start(here, window_env(dir.path) + outputs + quote(program(game.program).string()));
-        const std::string wid = focused_window(x, game.program);
-        ASSERT_FALSE(wid.empty()) << "no window: " << read_file(here / "err");
-        int width = 0, height = 0;
-        {
-            const std::string geometry = x.output("xdotool getwindowgeometry " + wid);
-            const size_t at = geometry.find("Geometry: ");
-            ASSERT_NE(at, std::string::npos) << geometry;
-            char by = 0;
-            std::istringstream(geometry.substr(at + 10)) >> width >> by >> height;
-        }
-        for (const Step& step : game.steps) {
-            SCOPED_TRACE(step.what);
-            Shown shown;
-            shown.wid = wid;
-            shown.layout = view::fit(width, height);
-            const bool ready = wait_for(
-                [&] {
-                    const auto picture = f12_picture(x, here, game.program);
-                    if (!picture) return false;
-                    shown.picture = *picture;
-                    shown.wide = screen_text(*picture, 80);
-                    shown.narrow = screen_text(*picture, 40);
-                    return step.ready(shown);
-                },
-                90);
-            std::string rows;
-            for (const auto& r : shown.wide) rows += cp437_to_utf8(r) + "\n";
-            ASSERT_TRUE(ready) << "the window never showed it; it shows:\n" << rows;
-            std::string keys = step.keys_from ? step.keys_from(shown) : step.keys;
-            if (const size_t at = keys.find("%1"); at != std::string::npos)
-                keys.replace(at, 2, wid);
-            x.run("xdotool " + keys);
-        }
-        ASSERT_EQ(child->wait(60), 0) << read_file(here / "err");
-        const std::string recording = read_file(here / "game.rec");
-        ASSERT_NE(recording.find("# front-end sdl"), std::string::npos) << recording.substr(0, 400);
-        const auto score = read_file(here / game.score_name);
-        EXPECT_FALSE(score.empty()) << "no score file";
+class RecordInTheWindow : public ::testing::TestWithParam<std::string> {};
 
-        testing::ProgramRun replay(game.program, "replay");
-        replay.write(game.data_name, game.data_bytes);
-        if (!game.score_before.empty()) replay.write(game.score_name, game.score_before);
-        replay.write("game.rec", recording);
-        EXPECT_EQ(replay.run({{"GAMEPACK_REPLAY", (replay.dir() / "game.rec").string()},
-                              {"GAMEPACK_RECORD", (replay.dir() / "again.rec").string()}}),
-                  0)
-            << replay.stderr_text();
-        EXPECT_EQ(read_file(replay.dir() / "final.dump"), read_file(here / "final.dump"));
-        EXPECT_EQ(read_file(replay.dir() / "sound.log"), read_file(here / "sound.log"));
-        EXPECT_EQ(replay.file(game.score_name).value_or(""), score);
-        EXPECT_EQ(events_of(replay.file("again.rec").value_or("")), events_of(recording));
+TEST_P(RecordInTheWindow, ReplaysHeadlessToTheSameScreenScoreFileAndSounds) {
+    GAMEPACK_NEED_CLIENTS("xvfb-run", "xauth", "xdotool", "convert");
+    const auto all = games();
+    const auto found =
+        std::find_if(all.begin(), all.end(), [](const Game& g) { return g.program == GetParam(); });
+    ASSERT_NE(found, all.end());
+    const Game& game = *found;
+    if (!fs::exists(program(game.program))) GTEST_SKIP() << game.program << " is not built";
+    SCOPED_TRACE(game.program);
+    TempDir dir;
+    const fs::path here = dir.path / "window";
+    fs::create_directories(here);
+    testing::write_file(here / game.data_name, game.data_bytes);
+    if (!game.score_before.empty()) testing::write_file(here / game.score_name, game.score_before);
+    XServer x(dir.path);
+    ASSERT_TRUE(x.ok()) << x.why_not();
+    const std::string outputs =
+        "GAMEPACK_RECORD=game.rec GAMEPACK_SCREEN=final.dump "
+        "GAMEPACK_SOUND_LOG=sound.log ";
+    auto child =
+        x.start(here, window_env(dir.path) + outputs + quote(program(game.program).string()));
+    const std::string wid = focused_window(x, game.program);
+    ASSERT_FALSE(wid.empty()) << "no window: " << read_file(here / "err");
+    int width = 0, height = 0;
+    {
+        const std::string geometry = x.output("xdotool getwindowgeometry " + wid);
+        const size_t at = geometry.find("Geometry: ");
+        ASSERT_NE(at, std::string::npos) << geometry;
+        char by = 0;
+        std::istringstream(geometry.substr(at + 10)) >> width >> by >> height;
     }
+    for (const Step& step : game.steps) {
+        SCOPED_TRACE(step.what);
+        Shown shown;
+        shown.wid = wid;
+        shown.layout = view::fit(width, height);
+        const bool ready = wait_for(
+            [&] {
+                const auto picture = f12_picture(x, here, game.program);
+                if (!picture) return false;
+                shown.picture = *picture;
+                shown.wide = screen_text(*picture, 80);
+                shown.narrow = screen_text(*picture, 40);
+                return step.ready(shown);
+            },
+            90);
+        std::string rows;
+        for (const auto& r : shown.wide) rows += cp437_to_utf8(r) + "\n";
+        ASSERT_TRUE(ready) << "the window never showed it; it shows:\n" << rows;
+        std::string keys = step.keys_from ? step.keys_from(shown) : step.keys;
+        if (const size_t at = keys.find("%1"); at != std::string::npos) keys.replace(at, 2, wid);
+        x.run("xdotool " + keys);
+    }
+    ASSERT_EQ(child->wait(60), 0) << read_file(here / "err");
+    const std::string recording = read_file(here / "game.rec");
+    ASSERT_NE(recording.find("# front-end sdl"), std::string::npos) << recording.substr(0, 400);
+    const auto score = read_file(here / game.score_name);
+    EXPECT_FALSE(score.empty()) << "no score file";
+
+    testing::ProgramRun replay(game.program, "replay");
+    replay.write(game.data_name, game.data_bytes);
+    if (!game.score_before.empty()) replay.write(game.score_name, game.score_before);
+    replay.write("game.rec", recording);
+    EXPECT_EQ(replay.run({{"GAMEPACK_REPLAY", (replay.dir() / "game.rec").string()},
+                          {"GAMEPACK_RECORD", (replay.dir() / "again.rec").string()}}),
+              0)
+        << replay.stderr_text();
+    EXPECT_EQ(read_file(replay.dir() / "final.dump"), read_file(here / "final.dump"));
+    EXPECT_EQ(read_file(replay.dir() / "sound.log"), read_file(here / "sound.log"));
+    EXPECT_EQ(replay.file(game.score_name).value_or(""), score);
+    EXPECT_EQ(events_of(replay.file("again.rec").value_or("")), events_of(recording));
 }
+
+INSTANTIATE_TEST_SUITE_P(EachGame, RecordInTheWindow,
+                         ::testing::Values("rollgrid", "turngate", "kravidon", "ecorama"),
+                         [](const auto& info) { return info.param; });
 
 // The same for a game played in a terminal (tmux), keys sent by tmux.
 TEST(RecordInTheTerminal, RollgridReplaysHeadlessToTheSameScreenScoreFileAndSounds) {
