@@ -13,9 +13,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <random>
@@ -24,6 +26,7 @@
 #include <vector>
 
 #include "console/cp437.h"
+#include "support/clean_environment.h"
 
 namespace gamepack::testing {
 
@@ -131,10 +134,11 @@ class ProgramRun {
             {"HOME", (dir_ / "home").string()},
         };
         for (const auto& [k, v] : extra_env) env[k] = v;
-        std::string command = "cd '" + dir_.string() + "' && env";
-        for (const auto& [k, v] : env) command += " " + k + "='" + v + "'";
-        command += " timeout " + std::to_string(wall_limit_s) + " '" GAMEPACK_BIN_DIR "/" +
-                   program_ + "' > stdout.txt 2> stderr.txt";
+        // None of the caller's own GAMEPACK_* variables reach the program.
+        const std::string command = "cd " + shell_quote(dir_.string()) + " && " + clean_env(env) +
+                                    "timeout " + std::to_string(wall_limit_s) + " " +
+                                    shell_quote(GAMEPACK_BIN_DIR "/" + program_) +
+                                    " > stdout.txt 2> stderr.txt";
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -181,22 +185,56 @@ inline constexpr bool kSanitizedBuild = false;
 #endif
 
 // Random play: keys drawn from `keys`, about `keys_per_s` a second, for `virtual_s`
-// virtual seconds, with the harness's time limit there. The program must be stopped
-// by that limit (status 3), with no sanitizer report on its standard error.
+// virtual seconds, with the harness's time limit there; `seed` draws the keys and sets
+// the clock the program starts at (and so its own random numbers). The program must be
+// stopped by that limit (status 3), with no sanitizer report on its standard error.
 inline void play_random_keys(ProgramRun& run, const std::vector<std::string>& keys,
-                             double keys_per_s, double virtual_s) {
-    std::mt19937 rng(1990);
+                             double keys_per_s, double virtual_s, unsigned seed) {
+    std::mt19937 rng(seed);
     std::exponential_distribution<double> gap(keys_per_s);
     std::uniform_int_distribution<size_t> pick(0, keys.size() - 1);
     for (double t = 0.5; t < virtual_s; t += 0.02 + gap(rng)) run.at(t, keys[pick(rng)]);
+    const unsigned minute = seed / 60 % 60, second = seed % 60;
+    const std::string clock = std::string("10:") + (minute < 10 ? "0" : "") +
+                              std::to_string(minute) + ":" + (second < 10 ? "0" : "") +
+                              std::to_string(second);
     const int status =
         run.run({{"GAMEPACK_MAX_SECONDS", std::to_string(static_cast<int>(virtual_s))},
+                 {"GAMEPACK_CLOCK", clock},
                  {"GAMEPACK_SOUND_LOG", "/dev/null"}},
                 /*wall_limit_s=*/290);
     const std::string errors = run.stderr_text();
-    EXPECT_EQ(status, 3) << errors;
-    EXPECT_EQ(errors.find("Sanitizer"), std::string::npos) << errors;
-    EXPECT_EQ(errors.find("runtime error"), std::string::npos) << errors;
+    const std::string replay = "seed " + std::to_string(seed) + ", clock " + clock +
+                               ", key script " + (run.dir() / "keys.txt").string() + "\n";
+    EXPECT_EQ(status, 3) << replay << errors;
+    EXPECT_EQ(errors.find("Sanitizer"), std::string::npos) << replay << errors;
+    EXPECT_EQ(errors.find("runtime error"), std::string::npos) << replay << errors;
+}
+
+// How much random play a test does: many short runs in the default build; fewer and
+// longer ones in the sanitizer build, where each runs slower and a fault deep into a
+// game matters most.
+struct RandomPlaySpan {
+    int seeds;
+    double virtual_s;  // of each run
+};
+inline constexpr RandomPlaySpan kRandomPlay =
+    kSanitizedBuild ? RandomPlaySpan{5, 2 * 3600.0} : RandomPlaySpan{20, 600.0};
+
+// Calls `play(seed, virtual_s)` for each seed of kRandomPlay in turn, and stops at the
+// first that fails, naming its seed.
+inline void for_random_seeds(const std::function<void(unsigned seed, double virtual_s)>& play) {
+    for (int i = 0; i < kRandomPlay.seeds; ++i) {
+        const unsigned seed = 1990 + static_cast<unsigned>(i);
+        {
+            SCOPED_TRACE("random play with seed " + std::to_string(seed));
+            play(seed, kRandomPlay.virtual_s);
+        }
+        if (::testing::Test::HasFailure()) {
+            std::fprintf(stderr, "random play failed with seed %u\n", seed);
+            return;
+        }
+    }
 }
 
 }  // namespace gamepack::testing
