@@ -2,7 +2,7 @@
 // the shift state, a tone, and a graphics page. Built on the virtual PC alone.
 //
 // Keys: M plays a 440 Hz tone, Enter switches between the text page and the
-// graphics page, Esc ends.
+// graphics page, P shows the mouse, Esc ends.
 #include <cstdio>
 #include <string>
 
@@ -23,6 +23,7 @@ class Testcard {
     void run() {
         draw_text_page();
         for (;;) {
+            if (mouse_on_) show_mouse(false);
             const std::string key = pc_.inkey();
             if (key.empty()) continue;
             last_key_ = key;
@@ -32,6 +33,7 @@ class Testcard {
             if (key == "\x1b") return;
             if (key == "m" || key == "M") tones_.play("T120 O3 L4 A");
             if (key == "\r") switch_page();
+            if (key == "p" || key == "P") start_mouse();
         }
     }
 
@@ -60,6 +62,37 @@ class Testcard {
         write(graphics_ ? 23 : 21, 1, line, 15, 0);
     }
 
+    // The mouse: reset, kept one character cell inside the screen's edges.
+    void start_mouse() {
+        int16_t ax = 0, bx = 0, cx = 0, dx = 0;
+        pc_.mouse_call(ax, bx, cx, dx);
+        if (ax == 0) {
+            write(mouse_row(), 1, "Mouse: no driver answers", 15, 0);
+            return;
+        }
+        ax = 7, cx = kMouseLeft, dx = kMouseRight;
+        pc_.mouse_call(ax, bx, cx, dx);
+        ax = 8, cx = kMouseTop, dx = kMouseBottom;
+        pc_.mouse_call(ax, bx, cx, dx);
+        mouse_on_ = true;
+        show_mouse(true);
+    }
+
+    // The pointer and its buttons, when they changed (or `always`).
+    void show_mouse(bool always) {
+        int16_t ax = 3, bx = 0, cx = 0, dx = 0;
+        pc_.mouse_call(ax, bx, cx, dx);
+        if (!always && cx == mouse_x_ && dx == mouse_y_ && bx == mouse_buttons_) return;
+        mouse_x_ = cx, mouse_y_ = dx, mouse_buttons_ = bx;
+        std::string line = "Mouse: x " + std::to_string(cx) + ", y " + std::to_string(dx) +
+                           ", buttons " + std::to_string(bx) + "  (range " +
+                           std::to_string(kMouseLeft) + "-" + std::to_string(kMouseRight) + " by " +
+                           std::to_string(kMouseTop) + "-" + std::to_string(kMouseBottom) + ")";
+        line.resize(79, ' ');
+        write(mouse_row(), 1, line, 15, 0);
+    }
+    int mouse_row() const { return graphics_ ? 24 : 22; }
+
     void draw_text_page() {
         graphics_ = false;
         pc_.color(7, 0);
@@ -83,8 +116,9 @@ class Testcard {
             for (int fg = 0; fg < 16; ++fg)
                 write(12 + bg, 5 + fg * 4, std::string{' ', kHex[fg], kHex[bg], ' '}, fg, bg);
         }
-        write(24, 1, "M: tone A (440 Hz)    Enter: graphics page    Esc: end");
+        write(24, 1, "M: tone A (440 Hz)    Enter: graphics page    P: mouse    Esc: end");
         show_key();
+        if (mouse_on_) show_mouse(true);
         if (!notice_.empty()) write(25, 1, notice_, 14, 0);
     }
 
@@ -114,6 +148,7 @@ class Testcard {
         g.put_xor(330, 230, block);
         write(21, 1, "Above: palette 0-F, lines, boxes, a filled circle, exclusive-or puts", 7, 0);
         show_key();
+        if (mouse_on_) show_mouse(true);
     }
 
     void switch_page() {
@@ -130,8 +165,12 @@ class Testcard {
         draw_graphics_page();
     }
 
+    static constexpr int16_t kMouseLeft = 8, kMouseRight = 631, kMouseTop = 14, kMouseBottom = 335;
+
     Machine& pc_;
     Tones tones_;
+    bool mouse_on_ = false;
+    int16_t mouse_x_ = -1, mouse_y_ = -1, mouse_buttons_ = -1;
     std::string last_key_;
     uint16_t shift_ = 0;
     int keys_taken_ = 0;

@@ -14,6 +14,10 @@ int64_t steady_ns() {
 }
 }  // namespace
 
+int64_t steady_now_us() {
+    return steady_ns() / 1000;
+}
+
 // Howard Hinnant's days-from-civil algorithm, proleptic Gregorian calendar.
 int64_t days_from_civil(CivilDate d) {
     const int64_t y = d.year - (d.month <= 2 ? 1 : 0);

@@ -40,6 +40,9 @@ class Clock {
     int64_t real_start_ns_ = 0;
 };
 
+// Microseconds of the operating system's steady clock, from an arbitrary origin.
+int64_t steady_now_us();
+
 // Days since 1 January 1970 and back.
 int64_t days_from_civil(CivilDate d);
 CivilDate civil_from_days(int64_t days);

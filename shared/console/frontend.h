@@ -5,6 +5,8 @@
 #include <limits>
 #include <string>
 
+#include "console/input.h"
+
 namespace gamepack {
 
 class Machine;
@@ -27,16 +29,21 @@ class FrontEnd {
     virtual ~FrontEnd() = default;
 
     virtual DisplayCaps caps() const = 0;
+    virtual InputCaps input_caps() const { return {}; }
     // Virtual time: waits jump and an empty key poll costs 1 ms.
     virtual bool virtual_time() const = 0;
 
     // Called once the machine exists, before the program starts.
     virtual void attach(Machine& pc) {}
 
-    // Brings waiting input into the machine (keys, mouse, shift state) and shows the
-    // picture if it changed. Called from every wait and every key or mouse read. May
-    // throw ProgramExit (window closed, harness finished).
+    // Brings waiting input into the machine (Machine::input) and shows the picture if
+    // it changed. Called from every wait and every key or mouse read. May throw
+    // ProgramExit (the harness finished).
     virtual void pump(Machine& pc) = 0;
+
+    // True while the front end cannot show the program (a terminal too small for
+    // it): the machine then waits, pumping, until it can.
+    virtual bool holds() const { return false; }
 
     // Virtual time: the machine time of the next thing the front end must do (a
     // scripted event, the harness stop); waits never jump past it.

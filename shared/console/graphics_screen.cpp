@@ -42,10 +42,12 @@ bool clip_span(int a, int b, int limit, int& lo, int& hi) {
 GraphicsScreen::GraphicsScreen() : pixels_(static_cast<size_t>(kWidth) * kHeight, 0) {}
 
 void GraphicsScreen::clear(int attribute) {
+    ++changes_;
     std::fill(pixels_.begin(), pixels_.end(), plane_bits(attribute));
 }
 
 void GraphicsScreen::pset(int x, int y, int attribute) {
+    ++changes_;
     if (on_screen(x, y)) pixels_[static_cast<size_t>(y) * kWidth + x] = plane_bits(attribute);
 }
 
@@ -54,6 +56,7 @@ int GraphicsScreen::point(int x, int y) const {
 }
 
 void GraphicsScreen::line(int x1, int y1, int x2, int y2, int attribute) {
+    ++changes_;
     // Bresenham from the first point to the second, both included. The minor coordinate
     // after k steps along the major axis has a closed form, so only the steps whose major
     // coordinate lies on the screen are visited: a line between far-off points costs no
@@ -102,6 +105,7 @@ void GraphicsScreen::line(int x1, int y1, int x2, int y2, int attribute) {
 }
 
 void GraphicsScreen::box(int x1, int y1, int x2, int y2, int attribute) {
+    ++changes_;
     fill_box(x1, y1, x2, y1, attribute);
     fill_box(x1, y2, x2, y2, attribute);
     fill_box(x1, y1, x1, y2, attribute);
@@ -109,6 +113,7 @@ void GraphicsScreen::box(int x1, int y1, int x2, int y2, int attribute) {
 }
 
 void GraphicsScreen::fill_box(int x1, int y1, int x2, int y2, int attribute) {
+    ++changes_;
     int left, right, top, bottom;
     if (!clip_span(x1, x2, kWidth, left, right) || !clip_span(y1, y2, kHeight, top, bottom)) return;
     const uint8_t value = plane_bits(attribute);
@@ -119,6 +124,7 @@ void GraphicsScreen::fill_box(int x1, int y1, int x2, int y2, int attribute) {
 }
 
 void GraphicsScreen::circle(int cx, int cy, int radius, int attribute) {
+    ++changes_;
     if (radius < 0) return;
     if (radius == 0) {
         pset(cx, cy, attribute);
@@ -150,6 +156,7 @@ void GraphicsScreen::circle(int cx, int cy, int radius, int attribute) {
 }
 
 void GraphicsScreen::paint(int x, int y, int fill, int border) {
+    ++changes_;
     const uint8_t border_bits = plane_bits(border);
     const uint8_t fill_bits = plane_bits(fill);
     if (!on_screen(x, y) || point(x, y) == border_bits) return;
@@ -204,6 +211,7 @@ PixelBlock GraphicsScreen::get(int x1, int y1, int x2, int y2) const {
 }
 
 void GraphicsScreen::put_xor(int x, int y, const PixelBlock& block) {
+    ++changes_;
     if (block.width <= 0 || block.height <= 0) return;
     if (block.pixels.size() < static_cast<size_t>(block.width) * block.height) return;
     // Clip the block's rectangle against the screen, in 64 bits so far-off points can't wrap.
@@ -220,6 +228,7 @@ void GraphicsScreen::put_xor(int x, int y, const PixelBlock& block) {
 }
 
 void GraphicsScreen::draw_char(int row, int column, unsigned char ch, int fg, int bg) {
+    ++changes_;
     if (row < 1 || row > kTextRows || column < 1 || column > kTextColumns) return;
     const Glyph& g = glyph(ch);
     const uint8_t fg_bits = plane_bits(fg);

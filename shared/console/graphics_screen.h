@@ -1,6 +1,8 @@
 #pragma once
 // The 640x350 graphics screen: one 4-bit attribute per pixel, shown through the
 // palette registers. Drawing outside the screen is clipped; reading outside gives -1.
+// Every drawing operation counts itself, so whoever shows the picture knows it
+// changed however the drawing reached the screen; reading it is no change.
 #include <cstdint>
 #include <vector>
 
@@ -39,9 +41,12 @@ class GraphicsScreen {
     void draw_char(int row, int column, unsigned char ch, int fg, int bg);
 
     const std::vector<uint8_t>& pixels() const { return pixels_; }
+    // Counts the drawing operations so far.
+    uint64_t changes() const { return changes_; }
 
   private:
     std::vector<uint8_t> pixels_;
+    uint64_t changes_ = 0;
 };
 
 }  // namespace gamepack

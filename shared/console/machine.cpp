@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "console/colours.h"
+#include "console/program.h"
 
 namespace gamepack {
 
@@ -13,6 +14,8 @@ constexpr int64_t kRealSliceUs = 16'000;      // real-time waits pump the front 
 constexpr int kLongIdlePolls = 250;           // after this many empty polls in a row...
 constexpr int64_t kLongIdleSleepUs = 25'000;  // ...a real-time poll may sleep this long (front
                                               // ends with input wake at once for it)
+constexpr int64_t kHoldSliceUs = 1'000'000;   // a front end that holds the program is asked
+                                              // this often whether it still does
 }  // namespace
 
 Machine::Machine(FrontEnd& front_end, Clock clock, Files files)
@@ -24,6 +27,43 @@ Machine::Machine(FrontEnd& front_end, Clock clock, Files files)
     for (auto& page : pages_) page.fill(Cell{});
     graphics_text_.fill(Cell{0, 0, 0});
     cursor_.visible = true;
+    const InputCaps input_caps = front_end.input_caps();
+    keyboard_.set_shift_from_keys(input_caps.keys_carry_shift);
+    mouse_.installed = input_caps.mouse_buttons > 0;
+    mouse_.buttons = input_caps.mouse_buttons;
+    frame_zero_us_ = steady_now_us();
+}
+
+int64_t Machine::frame_us() const {
+    return clock_.virtual_time() ? clock_.now_us() : steady_now_us() - frame_zero_us_;
+}
+
+void Machine::pump() {
+    front_end_.pump(*this);
+    while (!close_requested_ && front_end_.holds()) {
+        front_end_.sleep_us(*this, kHoldSliceUs);
+        front_end_.pump(*this);
+    }
+    if (close_requested_) throw ProgramExit{ProgramExit::kNormal, {}};
+}
+
+// ---- input
+
+void Machine::input(const InputEvent& event) {
+    switch (event.kind) {
+        case InputEvent::Kind::kKey:
+            keyboard_.push(event.key);  // a full buffer drops it, as a PC's did
+            break;
+        case InputEvent::Kind::kShift:
+            keyboard_.set_shift_state(event.shift);
+            break;
+        case InputEvent::Kind::kPointer:
+            if (mouse_.hand(event.x, event.y, event.buttons) && mouse_.shown) touch();
+            break;
+        case InputEvent::Kind::kClose:
+            close_requested_ = true;
+            break;
+    }
 }
 
 // ---- screen modes
@@ -193,11 +233,6 @@ void Machine::scroll() {
                        GraphicsScreen::kHeight - 1, bg_ & 15);
 }
 
-GraphicsScreen& Machine::graphics() {
-    touch();
-    return graphics_;
-}
-
 // ---- keyboard
 
 std::string Machine::inkey() {
@@ -217,63 +252,32 @@ uint16_t Machine::shift_state() {
     return keyboard_.shift_state();
 }
 
+void Machine::clear_keys() {
+    pump();
+    keyboard_.clear();
+}
+
 // ---- mouse driver
 
 void Machine::mouse_call(int16_t& ax, int16_t& bx, int16_t& cx, int16_t& dx) {
     pump();
-    switch (ax) {
-        case 0:
-            if (mouse_.installed) {
-                ax = -1;
-                bx = static_cast<int16_t>(mouse_.buttons);
-                if (mouse_.shown) touch();
-                mouse_.shown = false;
-                mouse_.min_x = 0, mouse_.max_x = 639, mouse_.min_y = 0, mouse_.max_y = 349;
-            } else {
-                ax = 0;
-                bx = 0;
-            }
-            break;
-        case 1:
-            if (!mouse_.shown) touch();
-            mouse_.shown = true;
-            break;
-        case 2:
-            if (mouse_.shown) touch();
-            mouse_.shown = false;
-            break;
-        case 3:
-            bx = static_cast<int16_t>(mouse_.button_bits);
-            cx = static_cast<int16_t>(mouse_.x);
-            dx = static_cast<int16_t>(mouse_.y);
-            break;
-        case 4:
-            mouse_.x = std::clamp<int>(cx, mouse_.min_x, std::max(mouse_.min_x, mouse_.max_x));
-            mouse_.y = std::clamp<int>(dx, mouse_.min_y, std::max(mouse_.min_y, mouse_.max_y));
-            if (mouse_.shown) touch();
-            break;
-        case 7:  // the pointer is brought into a new range at once
-            mouse_.min_x = std::min(cx, dx), mouse_.max_x = std::max(cx, dx);
-            mouse_.x = std::clamp(mouse_.x, mouse_.min_x, mouse_.max_x);
-            break;
-        case 8:
-            mouse_.min_y = std::min(cx, dx), mouse_.max_y = std::max(cx, dx);
-            mouse_.y = std::clamp(mouse_.y, mouse_.min_y, mouse_.max_y);
-            break;
-        default:
-            break;
-    }
+    if (mouse_.call(ax, bx, cx, dx)) touch();
 }
 
 // ---- time
 
 void Machine::wait_until_us(int64_t t_us) {
+    wait_until_us(t_us, nullptr);
+}
+
+bool Machine::wait_until_us(int64_t t_us, const std::function<bool()>& done) {
     empty_polls_ = 0;
     if (clock_.virtual_time()) {
         for (;;) {
             pump();
+            if (done && done()) return true;
             const int64_t now = clock_.now_us();
-            if (now >= t_us) return;
+            if (now >= t_us) return false;
             int64_t step = std::min(t_us, front_end_.next_event_us());
             if (step <= now) step = t_us;  // the front end has nothing due before t
             clock_.advance_to(step);
@@ -281,10 +285,22 @@ void Machine::wait_until_us(int64_t t_us) {
     }
     for (;;) {
         pump();
+        if (done && done()) return true;
         const int64_t now = clock_.now_us();
-        if (now >= t_us) return;
+        if (now >= t_us) return false;
         front_end_.sleep_us(*this, std::min(t_us - now, kRealSliceUs));
     }
+}
+
+bool Machine::wait_s_or_mouse(double seconds) {
+    const uint64_t activity = mouse_.activity;
+    const auto moved = [&] { return mouse_.activity != activity; };
+    if (!(seconds > 0)) {
+        pump();
+        return moved();
+    }
+    return wait_until_us(clock_.now_us() + static_cast<int64_t>(std::llround(seconds * 1e6)),
+                         moved);
 }
 
 void Machine::wait_s(double seconds) {

@@ -6,8 +6,13 @@
 // Every wait goes through one primitive (wait_until_us): in real time it sleeps, in
 // virtual time the clock jumps. The front end is pumped from there and from every
 // key or mouse read, so programs stay written top to bottom.
+//
+// Input from the outside world comes in through one door, input(); programs read it
+// through the machine's procedures (inkey, shift_state, mouse_call), never through
+// the keyboard or mouse objects.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +21,7 @@
 #include "console/files.h"
 #include "console/frontend.h"
 #include "console/graphics_screen.h"
+#include "console/input.h"
 #include "console/keyboard.h"
 #include "console/mouse.h"
 #include "console/random.h"
@@ -92,19 +98,32 @@ class Machine {
     const Cell& cell(int row, int column) const;
 
     // ---- graphics screen (only meaningful in graphics mode)
-    GraphicsScreen& graphics();
+    GraphicsScreen& graphics() { return graphics_; }
     const GraphicsScreen& graphics() const { return graphics_; }
+
+    // ---- input from the outside world: keys, shift state, pointer, close
+    // The one way in, for every front end and test. A key goes into the keyboard
+    // buffer (dropped when it is full), the pointer to the mouse driver, which keeps it
+    // inside the program's range; a close request ends the program at the next pump.
+    void input(const InputEvent& event);
+    bool close_requested() const { return close_requested_; }
 
     // ---- keyboard
     // One key without waiting: "", one character, or "\0" and the scan code. An empty
     // poll lets time pass (1 ms in virtual time).
     std::string inkey();
     uint16_t shift_state();
-    Keyboard& keyboard() { return keyboard_; }
+    // Empties the keyboard buffer.
+    void clear_keys();
 
-    // ---- mouse driver: functions 0-4, 7, 8 of the driver interface
+    // ---- mouse driver: functions 0-8 of the driver interface (see MouseDriver::call)
     void mouse_call(int16_t& ax, int16_t& bx, int16_t& cx, int16_t& dx);
     bool mouse_driver_installed() const { return mouse_.installed; }
+    // The driver's state, for the front ends (the pointer they show).
+    const MouseDriver& mouse_state() const { return mouse_; }
+
+    // The keyboard and the mouse driver themselves, for tests that set a state up.
+    Keyboard& keyboard() { return keyboard_; }
     MouseDriver& mouse() { return mouse_; }
 
     // ---- time
@@ -115,7 +134,12 @@ class Machine {
     std::string time() const { return clock_.time_text(); }
     // The wait primitive: returns once machine time has reached t_us.
     void wait_until_us(int64_t t_us);
+    // The same, ending early when `done` holds after input came in; true then.
+    bool wait_until_us(int64_t t_us, const std::function<bool()>& done);
     void wait_s(double seconds);
+    // Waits like wait_s, but ends at once when the pointer moves or a button changes;
+    // true then. A pause that must follow the hand.
+    bool wait_s_or_mouse(double seconds);
     // What an empty key or mouse poll costs: 1 ms of virtual time; in real time a
     // short sleep that wakes for input.
     void idle_poll();
@@ -128,11 +152,17 @@ class Machine {
 
     // ---- for front ends
     // Counts every change of what the display shows.
-    uint64_t picture_serial() const { return serial_; }
-    void touch() { ++serial_; }
-    void pump() { front_end_.pump(*this); }
+    uint64_t picture_serial() const { return serial_ + graphics_.changes(); }
+    // The time the front ends pace their frames, blinks and audio by: the machine's
+    // own steady clock, apart from the clock the program reads (in virtual time, the
+    // virtual clock).
+    int64_t frame_us() const;
 
   private:
+    // Brings input in through the front end; waits while the front end holds the
+    // program; ends the program when a close was requested.
+    void pump();
+    void touch() { ++serial_; }
     TextPage& active_text();
     void put_char(unsigned char ch);
     void line_feed();
@@ -160,6 +190,8 @@ class Machine {
     int fg_ = 7, bg_ = 0;
     uint64_t serial_ = 0;
     int empty_polls_ = 0;
+    bool close_requested_ = false;
+    int64_t frame_zero_us_ = 0;
 };
 
 }  // namespace gamepack

@@ -15,7 +15,7 @@ constexpr int kOverwriteMode = 0, kInsertMode = 2, kEscaped = 27;
 
 void Library::GETFIELD(int16_t& width, std::string& text, int16_t& length, int16_t& mode,
                        int16_t& row, int16_t& column, int16_t& position, float& scheme) {
-    pc.keyboard().clear();
+    pc.clear_keys();
     mode = kOverwriteMode;
     if (length == 0) length = basic::to16(static_cast<long long>(text.size()));
     // A field needs at least one cell, and the cursor starts inside it.

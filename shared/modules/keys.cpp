@@ -167,7 +167,7 @@ void Library::DELAY(Fixed& seconds) {
 }
 
 void Library::TYPEMATIC(int16_t& rate) {
-    pc.keyboard().clear();
+    pc.clear_keys();
     DELAY(in(Fixed::from_raw(5000)));
     // There is no keyboard controller to send the rate to: take the failure path.
     int16_t width = shared.SCREENWIDTH, row = 24, upper = 0;

@@ -2,7 +2,10 @@
 // clock and the wait primitive.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "console/colours.h"
 #include "support/test_machine.h"
@@ -142,6 +145,117 @@ TEST(Modes, TextInGraphicsModeIsRecordedPerCell) {
     t.pc.color(15, 0);
     t.pc.print("W");
     EXPECT_EQ(t.pc.visible_text().at(2, 3), (Cell{'W', 15, 0}));
+}
+
+// A front end that shows the picture as a window does: a redraw when the picture's
+// count of changes moved since the last frame.
+class FrameCounter : public testing::TestFrontEnd {
+  public:
+    FrameCounter() : TestFrontEnd(DisplayCaps{}) {}
+    void pump(Machine& pc) override {
+        TestFrontEnd::pump(pc);
+        if (pc.picture_serial() != shown_) {
+            shown_ = pc.picture_serial();
+            ++redraws;
+        }
+    }
+    int redraws = 0;
+
+  private:
+    uint64_t shown_ = ~uint64_t{0};
+};
+
+TEST(PictureChanges, EveryDrawingThroughAHeldScreenIsShownAndReadingIsNot) {
+    FrameCounter fe;
+    Machine pc(fe, Clock(true, 0, {}), Files(FilePlaces{}));
+    ASSERT_TRUE(pc.set_screen(ScreenMode::kGraphics));
+    GraphicsScreen& g = pc.graphics();  // held across frames, as a game holds it
+    const PixelBlock block = g.get(0, 0, 7, 7);
+    const std::vector<std::pair<const char*, std::function<void()>>> drawings = {
+        {"pset", [&] { g.pset(1, 1, 4); }},
+        {"line", [&] { g.line(0, 0, 20, 9, 2); }},
+        {"box", [&] { g.box(5, 5, 30, 30, 3); }},
+        {"fill_box", [&] { g.fill_box(40, 5, 60, 30, 5); }},
+        {"circle", [&] { g.circle(100, 100, 20, 12); }},
+        {"paint", [&] { g.paint(100, 100, 9, 12); }},
+        {"put_xor", [&] { g.put_xor(200, 200, block); }},
+        {"draw_char", [&] { g.draw_char(3, 3, 'A', 15, 1); }},
+        {"clear", [&] { g.clear(0); }},
+    };
+    for (const auto& [name, draw] : drawings) {
+        pc.wait_s(0.02);  // a frame
+        const int before = fe.redraws;
+        draw();
+        pc.wait_s(0.02);  // the next frame shows it
+        EXPECT_EQ(fe.redraws, before + 1) << name;
+    }
+    pc.wait_s(0.02);
+    const int before = fe.redraws;
+    int sum = 0;
+    for (int i = 0; i < 1000; ++i) {
+        sum += g.point(i % 640, i % 350) + pc.graphics().point(i % 7, i % 5);
+        if (i % 100 == 0) pc.wait_s(0.02);
+    }
+    const PixelBlock copy = g.get(0, 0, 63, 63);
+    pc.wait_s(0.02);
+    EXPECT_EQ(fe.redraws, before) << sum << copy.width;
+}
+
+TEST(Input, OneDoorForKeysShiftPointerAndClose) {
+    TestMachine t;
+    t.pc.input(InputEvent::key_press(Key{'q', 0, 0}));
+    t.pc.input(InputEvent::shift_state(kCtrl));
+    EXPECT_EQ(t.pc.inkey(), "q");
+    EXPECT_EQ(t.pc.shift_state(), 0);  // this front end's keys carry their own state
+
+    // The pointer stays in the program's range; presses and releases are counted with
+    // where they happened (driver functions 5 and 6), and each read clears its count.
+    t.pc.mouse().installed = true;
+    t.pc.mouse().buttons = 3;
+    int16_t ax = 7, bx = 0, cx = 35, dx = 515;
+    t.pc.mouse_call(ax, bx, cx, dx);
+    ax = 8, cx = 20, dx = 272;
+    t.pc.mouse_call(ax, bx, cx, dx);
+    t.pc.input(InputEvent::pointer(600, 10, 1));
+    t.pc.input(InputEvent::pointer(100, 100, 0));
+    t.pc.input(InputEvent::pointer(200, 150, 1));
+    t.pc.input(InputEvent::pointer(0, 349, 0));
+    ax = 3;
+    t.pc.mouse_call(ax, bx, cx, dx);
+    EXPECT_EQ(std::make_tuple(bx, cx, dx), std::make_tuple(0, 35, 272));
+    ax = 5, bx = 0;
+    t.pc.mouse_call(ax, bx, cx, dx);
+    EXPECT_EQ(std::make_tuple(ax, bx, cx, dx), std::make_tuple(0, 2, 200, 150));
+    ax = 5, bx = 0;
+    t.pc.mouse_call(ax, bx, cx, dx);
+    EXPECT_EQ(bx, 0);
+    ax = 6, bx = 0;
+    t.pc.mouse_call(ax, bx, cx, dx);
+    EXPECT_EQ(std::make_tuple(bx, cx, dx), std::make_tuple(2, 35, 272));
+
+    // A close request ends the program at the next pump, as its normal end.
+    t.pc.input(InputEvent::close());
+    try {
+        t.pc.wait_s(1);
+        ADD_FAILURE() << "the close did not end the program";
+    } catch (const ProgramExit& e) {
+        EXPECT_EQ(e.status, ProgramExit::kNormal);
+    }
+}
+
+TEST(Input, APauseThatFollowsTheHandEndsAtOnceOnAMoveOrAButton) {
+    TestMachine t;
+    t.mouse(100, 100, 0, 0.05);
+    t.mouse(100, 100, 1, 0.5);  // a press, without a move
+    t.mouse(100, 100, 0, 0.55);
+    EXPECT_TRUE(t.pc.wait_s_or_mouse(1.0));
+    EXPECT_EQ(t.pc.now_us(), 50'000);
+    EXPECT_TRUE(t.pc.wait_s_or_mouse(1.0));
+    EXPECT_EQ(t.pc.now_us(), 500'000);
+    EXPECT_TRUE(t.pc.wait_s_or_mouse(0.15));
+    EXPECT_EQ(t.pc.now_us(), 550'000);
+    EXPECT_FALSE(t.pc.wait_s_or_mouse(0.15));  // nothing more: the whole pause
+    EXPECT_EQ(t.pc.now_us(), 700'000);
 }
 
 TEST(Keyboard, HoldsFifteenKeysAndDropsTheRest) {

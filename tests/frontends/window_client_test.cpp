@@ -1,10 +1,12 @@
 // The window front end on a real X server (Xvfb), with keys from xdotool.
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "console/sdl/audio.h"
 #include "real_clients.h"
 #include "support/close_window.h"
+#include "support/test_machine.h"
 
 namespace gamepack::real_clients {
 namespace {
@@ -41,6 +43,29 @@ std::optional<Picture> window_shot(const XServer& x, const std::string& wid, con
     fs::remove(file);
     if (x.run("xwd -id " + wid + " -silent > " + quote(file.string())) != 0) return std::nullopt;
     return read_picture(file, width, height, crop);
+}
+
+// The picture F12 saves beside the score files (XDG_DATA_HOME is `dir`), if it saves
+// one within the limit.
+std::optional<Picture> f12_picture(const XServer& x, const fs::path& dir,
+                                   const std::string& program_name) {
+    const fs::path saved = dir / "gamepack";
+    auto screenshots = [&] {
+        std::vector<fs::path> found;
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(saved, ec))
+            if (e.path().extension() == ".png" &&
+                e.path().filename().string().rfind(program_name + "-", 0) == 0)
+                found.push_back(e.path());
+        return found;
+    };
+    for (const auto& old : screenshots()) fs::remove(old);
+    x.run("xdotool key F12");
+    if (!wait_for([&] { return !screenshots().empty(); }, 10)) return std::nullopt;
+    std::optional<Picture> got;
+    // The file may still be written when it first shows.
+    wait_for([&] { return (got = read_picture(screenshots().front())).has_value(); }, 5);
+    return got;
 }
 
 // How far a screenshot scaled back to 640x350 is from the harness's picture: the
@@ -179,16 +204,6 @@ TEST(WindowOnXvfb, KeysAndF12ScreenshotsMatchTheHarness) {
     const std::string wid = focused_window(x, "testcard");
     ASSERT_FALSE(wid.empty()) << "no window: " << read_file(dir.path / "err");
 
-    const fs::path saved = dir.path / "gamepack";
-    auto screenshots = [&] {
-        std::vector<fs::path> found;
-        std::error_code ec;
-        for (const auto& e : fs::directory_iterator(saved, ec))
-            if (e.path().extension() == ".png" &&
-                e.path().filename().string().rfind("testcard-", 0) == 0)
-                found.push_back(e.path());
-        return found;
-    };
     script.clear();
     for (size_t i = 0; i < presses.size(); ++i) {
         script += presses[i].script + " ";
@@ -206,12 +221,10 @@ TEST(WindowOnXvfb, KeysAndF12ScreenshotsMatchTheHarness) {
         // read it yet), or the limit.
         wait_for(
             [&] {
-                for (const auto& old : screenshots()) fs::remove(old);
-                x.run("xdotool key F12");
-                if (!wait_for([&] { return !screenshots().empty(); }, 10)) return false;
+                const auto got = f12_picture(x, dir.path, "testcard");
+                if (!got) return false;
                 saved_one = true;
-                const auto got = read_picture(screenshots().front());
-                if (!got || got->width != 640 || got->height != 350) return false;
+                if (got->width != 640 || got->height != 350) return false;
                 differ = 0;
                 for (int y = 0; y < 350; ++y)
                     for (int px = 0; px < 640; ++px) {
@@ -229,6 +242,58 @@ TEST(WindowOnXvfb, KeysAndF12ScreenshotsMatchTheHarness) {
         EXPECT_EQ(differ, 0);
     }
     x.run("xdotool key Escape");
+    EXPECT_EQ(card->wait(60), 0);
+}
+
+// The mouse driver keeps the pointer inside the range the program set, whichever path
+// the hand takes into the machine: the test machine's, the harness's and the window's.
+// The test card keeps it one cell inside the screen's edges (8-631 by 14-335).
+TEST(MouseClamp, EveryPathStopsThePointerAtTheProgramsRange) {
+    {
+        testing::TestMachine t;
+        t.pc.mouse().installed = true;
+        t.pc.mouse().buttons = 3;
+        int16_t ax = 7, bx = 0, cx = 8, dx = 631;
+        t.pc.mouse_call(ax, bx, cx, dx);
+        ax = 8, cx = 14, dx = 335;
+        t.pc.mouse_call(ax, bx, cx, dx);
+        t.mouse(0, 0, 1, 0.1);
+        t.pc.wait_s(0.2);
+        ax = 3;
+        t.pc.mouse_call(ax, bx, cx, dx);
+        EXPECT_EQ(std::make_tuple(bx, cx, dx), std::make_tuple(1, 8, 14)) << "test machine";
+    }
+    TempDir dir;
+    const fs::path want_png = dir.path / "want.png";
+    const std::string dump =
+        harness_dump("testcard", "wait 0.5 \"p\" mouse 0 0 1", dir.path, "", want_png);
+    EXPECT_NE(dump.find("Mouse: x 8, y 14, buttons 1 "), std::string::npos) << "harness\n" << dump;
+    const auto want = read_picture(want_png);
+    ASSERT_TRUE(want.has_value());
+
+    GAMEPACK_NEED_CLIENTS("xvfb-run", "xauth", "xdotool", "convert");
+    XServer x(dir.path);
+    ASSERT_TRUE(x.ok()) << x.why_not();
+    auto card = x.start(dir.path, window_env(dir.path) + quote(program("testcard").string()));
+    const std::string wid = focused_window(x, "testcard");
+    ASSERT_FALSE(wid.empty()) << "no window: " << read_file(dir.path / "err");
+    x.run("xdotool key p");
+    // The window's top left corner is the picture's; the pointer stops a cell inside.
+    x.run("xdotool mousemove --window " + wid + " 0 0 mousedown 1");
+    long differ = -1;
+    wait_for(
+        [&] {
+            const auto got = f12_picture(x, dir.path, "testcard");
+            if (!got || got->width != 640 || got->height != 350) return false;
+            differ = 0;
+            for (int y = 0; y < 350; ++y)
+                for (int px = 0; px < 640; ++px)
+                    for (int c = 0; c < 3; ++c) differ += want->at(px, y, c) != got->at(px, y, c);
+            return differ == 0;
+        },
+        30);
+    EXPECT_EQ(differ, 0) << "window";
+    x.run("xdotool mouseup 1 key Escape");
     EXPECT_EQ(card->wait(60), 0);
 }
 

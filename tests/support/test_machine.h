@@ -31,7 +31,6 @@ class TestFrontEnd : public FrontEnd {
 
     DisplayCaps caps() const override { return caps_; }
     bool virtual_time() const override { return true; }
-    void attach(Machine& pc) override { pc.keyboard().set_shift_from_keys(true); }
     void pump(Machine& pc) override {
         ++pumps;
         while (!events_.empty() && events_.front().at_us <= pc.now_us()) {
@@ -77,7 +76,7 @@ struct TestMachine {
     }
     void key(Key k, double at_s) {
         last_s_ = at_s;
-        fe.schedule(us(at_s), [k](Machine& m) { m.keyboard().push(k); });
+        fe.schedule(us(at_s), [k](Machine& m) { m.input(InputEvent::key_press(k)); });
     }
     // Mouse: pointer and button bits from `at_s` on (makes the driver present).
     void mouse(int x, int y, int buttons, double at_s) {
@@ -85,14 +84,12 @@ struct TestMachine {
         fe.schedule(us(at_s), [=](Machine& m) {
             m.mouse().installed = true;
             m.mouse().buttons = 3;
-            m.mouse().x = x;
-            m.mouse().y = y;
-            m.mouse().button_bits = buttons;
+            m.input(InputEvent::pointer(x, y, buttons));
         });
     }
     // Pushes keys straight into the buffer now.
     void push_now(std::string_view text) {
-        for (unsigned char ch : text) pc.keyboard().push(Key{ch, 0, 0});
+        for (unsigned char ch : text) pc.input(InputEvent::key_press(Key{ch, 0, 0}));
     }
 
     static int64_t us(double s) { return static_cast<int64_t>(s * 1e6 + 0.5); }

@@ -21,32 +21,23 @@ HeadlessFrontEnd::HeadlessFrontEnd(HarnessSettings settings)
     : settings_(std::move(settings)),
       stop_us_(std::min(settings_.max_us, settings_.script.end_us + settings_.tail_us)) {}
 
-void HeadlessFrontEnd::attach(Machine& pc) {
-    pc.keyboard().set_shift_from_keys(true);
-    if (settings_.script.has_mouse) {
-        pc.mouse().installed = true;
-        pc.mouse().buttons = 3;
-    }
+InputCaps HeadlessFrontEnd::input_caps() const {
+    // A script with a mouse event has a three-button mouse; keys carry their shift state.
+    return InputCaps{settings_.script.has_mouse ? 3 : 0, true};
 }
 
 void HeadlessFrontEnd::pump(Machine& pc) {
-    const int64_t now = pc.now_us();
+    const int64_t now = pc.frame_us();
     const auto& events = settings_.script.events;
     while (next_ < events.size() && events[next_].at_us <= now) {
         const ScriptEvent& e = events[next_++];
         switch (e.kind) {
             case ScriptEvent::Kind::kKey:
-                pc.keyboard().push(e.key);  // a full buffer drops it, as a PC's did
+                pc.input(InputEvent::key_press(e.key));
                 break;
-            case ScriptEvent::Kind::kMouse: {
-                // The driver keeps the pointer inside the range the program set.
-                MouseDriver& m = pc.mouse();
-                m.x = std::clamp(e.x, m.min_x, std::max(m.min_x, m.max_x));
-                m.y = std::clamp(e.y, m.min_y, std::max(m.min_y, m.max_y));
-                m.button_bits = e.buttons;
-                if (m.shown) pc.touch();
+            case ScriptEvent::Kind::kMouse:
+                pc.input(InputEvent::pointer(e.x, e.y, e.buttons));
                 break;
-            }
             case ScriptEvent::Kind::kSnap:
                 write_file(e.path, screen_dump(pc), "snap");
                 break;
@@ -63,7 +54,7 @@ int64_t HeadlessFrontEnd::next_event_us() const {
 
 void HeadlessFrontEnd::sleep_us(Machine& pc, int64_t us) {
     // Wake for the next scripted event or the stop.
-    us = std::min(us, next_event_us() - pc.now_us());
+    us = std::min(us, next_event_us() - pc.frame_us());
     if (us > 0) std::this_thread::sleep_for(std::chrono::microseconds(us));
 }
 

@@ -17,8 +17,8 @@ class HeadlessFrontEnd : public FrontEnd {
     explicit HeadlessFrontEnd(HarnessSettings settings);
 
     DisplayCaps caps() const override { return settings_.caps; }
+    InputCaps input_caps() const override;
     bool virtual_time() const override { return settings_.virtual_time; }
-    void attach(Machine& pc) override;
     void pump(Machine& pc) override;
     int64_t next_event_us() const override;
     void sleep_us(Machine& pc, int64_t us) override;

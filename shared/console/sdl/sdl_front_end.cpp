@@ -11,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -218,13 +219,11 @@ class SdlFrontEnd : public FrontEnd {
     }
 
     DisplayCaps caps() const override { return DisplayCaps{true, true, true}; }
+    // A three-button mouse over the picture; the shift state follows the real modifiers.
+    InputCaps input_caps() const override { return InputCaps{3, false}; }
     bool virtual_time() const override { return false; }
 
     void attach(Machine& pc) override {
-        pc.keyboard().set_shift_from_keys(false);
-        MouseDriver& m = pc.mouse();
-        m.installed = true;
-        m.buttons = 3;
         audio_ = AudioOut::open(pc.sound(), pc.now_us(), true);
         present(pc);
     }
@@ -232,15 +231,14 @@ class SdlFrontEnd : public FrontEnd {
     void pump(Machine& pc) override {
         read_events(pc);
         after_events(pc);
-        if (quit_) throw ProgramExit{ProgramExit::kNormal, {}};
         maybe_present(pc);
     }
 
     void sleep_us(Machine& pc, int64_t us) override {
-        if (quit_ || us <= 0) return;
+        if (pc.close_requested() || us <= 0) return;
         // Wake in time for a picture that is waiting for its frame, or the cursor's blink.
         int64_t wait_us = us;
-        const int64_t now = pc.now_us();
+        const int64_t now = pc.frame_us();
         if (pc.picture_serial() != shown_serial_ || redraw_)
             wait_us = std::min(wait_us, std::max<int64_t>(0, last_present_us_ + kFrameUs - now));
         if (blinking(pc)) wait_us = std::min(wait_us, kBlinkUs - now % kBlinkUs);
@@ -263,34 +261,16 @@ class SdlFrontEnd : public FrontEnd {
     }
 
     void finish(Machine& pc, const ProgramExit& how) override {
-        if (how.status == ProgramExit::kFailure && !quit_) {
-            // The report stays in the window, as the screen of the time kept it.
+        if (how.status == ProgramExit::kFailure && !pc.close_requested()) {
+            // The report stays in the window, as the screen of the time kept it, until
+            // a key or the close button; the machine's wait pumps the window meanwhile.
             force_present(pc);
-            SDL_Event ev;
-            for (bool done = false; !done;) {
-                if (SDL_WaitEventTimeout(&ev, 250) != 1) continue;
-                switch (ev.type) {
-                    case SDL_QUIT:
-                        done = true;
-                        break;
-                    case SDL_KEYDOWN:
-                        done = !is_modifier(ev.key.keysym.scancode);
-                        break;
-                    case SDL_WINDOWEVENT:
-                        if (ev.window.event == SDL_WINDOWEVENT_CLOSE)
-                            done = true;
-                        else
-                            redraw_ = true;
-                        break;
-                    case SDL_RENDER_TARGETS_RESET:
-                    case SDL_RENDER_DEVICE_RESET:
-                        scaled_valid_ = frame_valid_ = false;
-                        redraw_ = true;
-                        break;
-                    default:
-                        break;
-                }
-                if (redraw_) force_present(pc);
+            keeping_report_ = true;
+            try {
+                pc.wait_until_us(std::numeric_limits<int64_t>::max(),
+                                 [this] { return report_key_; });
+            } catch (const ProgramExit&) {
+                // closed
             }
         }
         audio_.reset();
@@ -307,7 +287,7 @@ class SdlFrontEnd : public FrontEnd {
     // least every kLookUs whatever it says (events can wait inside the client library,
     // and signals turn into events only there); what is queued already is taken always.
     void read_events(Machine& pc) {
-        const int64_t now = pc.now_us();
+        const int64_t now = pc.frame_us();
         bool look = display_fd_ < 0 || pumped_us_ < 0 || now - pumped_us_ >= kLookUs;
         if (!look) {
             pollfd p{display_fd_, POLLIN, 0};
@@ -327,11 +307,11 @@ class SdlFrontEnd : public FrontEnd {
         if (ev.type != SDL_TEXTINPUT && ev.type != SDL_TEXTEDITING) flush_keypad(pc);
         switch (ev.type) {
             case SDL_QUIT:
-                quit_ = true;
+                pc.input(InputEvent::close());
                 break;
             case SDL_WINDOWEVENT:
                 if (ev.window.event == SDL_WINDOWEVENT_CLOSE)
-                    quit_ = true;
+                    pc.input(InputEvent::close());
                 else if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                          ev.window.event == SDL_WINDOWEVENT_EXPOSED ||
                          ev.window.event == SDL_WINDOWEVENT_RESTORED)
@@ -348,8 +328,8 @@ class SdlFrontEnd : public FrontEnd {
                 const std::string_view text(ev.text.text);
                 for (size_t pos = 0; pos < text.size();) {
                     const int code = unicode_to_cp437(decode_utf8(text, pos));
-                    if (code > 0 && code <= 255)
-                        pc.keyboard().push(Key{static_cast<uint8_t>(code), 0, 0});
+                    if (code > 0 && code <= 255 && !keeping_report_)
+                        pc.input(InputEvent::key_press(Key{static_cast<uint8_t>(code), 0, 0}));
                 }
                 break;
             }
@@ -369,9 +349,9 @@ class SdlFrontEnd : public FrontEnd {
                 else if (ev.button.button == SDL_BUTTON_MIDDLE)
                     bit = 4;
                 if (ev.type == SDL_MOUSEBUTTONDOWN)
-                    pc.mouse().button_bits |= bit;
+                    buttons_ |= bit;
                 else
-                    pc.mouse().button_bits &= ~bit;
+                    buttons_ &= ~bit;
                 mouse_at(pc, ev.button.x, ev.button.y);
                 break;
             }
@@ -381,6 +361,10 @@ class SdlFrontEnd : public FrontEnd {
     }
 
     void key_down(Machine& pc, const SDL_Keysym& ks) {
+        if (keeping_report_) {
+            report_key_ = report_key_ || !is_modifier(ks.scancode);
+            return;
+        }
         const bool alt = (ks.mod & KMOD_ALT) != 0;
         if (alt && (ks.scancode == SDL_SCANCODE_RETURN || ks.scancode == SDL_SCANCODE_KP_ENTER)) {
             const bool full =
@@ -404,7 +388,7 @@ class SdlFrontEnd : public FrontEnd {
 
     void push_key(Machine& pc, const Key& key) {
         if (key.ch == 0 && key.scan == scan::kIns) insert_on_ = !insert_on_;
-        pc.keyboard().push(key);
+        pc.input(InputEvent::key_press(key));
     }
 
     void flush_keypad(Machine& pc) {
@@ -414,7 +398,8 @@ class SdlFrontEnd : public FrontEnd {
         push_key(pc, key);
     }
 
-    // Window pixels (in points) to the driver's position, within the range the program set.
+    // Window pixels (in points) to the pointer on the picture; the driver keeps it within
+    // the range the program set.
     void mouse_at(Machine& pc, int x, int y) {
         int ww = 0, wh = 0, ow = 0, oh = 0;
         SDL_GetWindowSize(window_.get(), &ww, &wh);
@@ -425,11 +410,9 @@ class SdlFrontEnd : public FrontEnd {
         }
         int px = 0, py = 0;
         view::to_picture(layout_, x, y, px, py);
-        MouseDriver& m = pc.mouse();
-        m.x = std::clamp(px, m.min_x, std::max(m.min_x, m.max_x));
-        m.y = std::clamp(py, m.min_y, std::max(m.min_y, m.max_y));
-        reported_x_ = m.x;
-        reported_y_ = m.y;
+        pc.input(InputEvent::pointer(px, py, buttons_));
+        reported_x_ = pc.mouse_state().x;
+        reported_y_ = pc.mouse_state().y;
     }
 
     void after_events(Machine& pc) {
@@ -444,10 +427,13 @@ class SdlFrontEnd : public FrontEnd {
         if (mod & KMOD_NUM) s |= kNumLock;
         if (mod & KMOD_CAPS) s |= kCapsLock;
         if (insert_on_) s |= kInsert;
-        pc.keyboard().set_shift_state(s);
+        if (s != shift_sent_) {
+            shift_sent_ = s;
+            pc.input(InputEvent::shift_state(s));
+        }
 
         // The pointer: shown as the program asks, and moved where it moves it.
-        MouseDriver& m = pc.mouse();
+        const MouseDriver& m = pc.mouse_state();
         if (m.shown != pointer_shown_) {
             pointer_shown_ = m.shown;
             SDL_ShowCursor(m.shown ? SDL_ENABLE : SDL_DISABLE);
@@ -472,12 +458,12 @@ class SdlFrontEnd : public FrontEnd {
     bool blinking(const Machine& pc) const {
         return pc.mode() == ScreenMode::kText && pc.cursor().visible;
     }
-    bool blink_on(const Machine& pc) const { return (pc.now_us() / kBlinkUs) % 2 == 0; }
+    bool blink_on(const Machine& pc) const { return (pc.frame_us() / kBlinkUs) % 2 == 0; }
 
     void maybe_present(Machine& pc) {
         const bool cursor_now = blinking(pc) && blink_on(pc);
         if (pc.picture_serial() == shown_serial_ && !redraw_ && cursor_now == cursor_drawn_) return;
-        if (pc.now_us() - last_present_us_ < kFrameUs) return;
+        if (pc.frame_us() - last_present_us_ < kFrameUs) return;
         present(pc);
     }
 
@@ -487,7 +473,7 @@ class SdlFrontEnd : public FrontEnd {
     }
 
     void present(Machine& pc) {
-        last_present_us_ = pc.now_us();
+        last_present_us_ = pc.frame_us();
         redraw_ = false;
         SDL_Renderer* r = renderer_.get();
         int ow = 0, oh = 0;
@@ -616,8 +602,11 @@ class SdlFrontEnd : public FrontEnd {
     int64_t last_present_us_ = -kFrameUs;
     bool redraw_ = true;
     bool cursor_drawn_ = false;
-    bool quit_ = false;
     bool insert_on_ = false;
+    uint16_t shift_sent_ = 0;      // the shift state last handed to the machine
+    int buttons_ = 0;              // the mouse buttons held, as the window last reported them
+    bool keeping_report_ = false;  // a failure report is shown until a key
+    bool report_key_ = false;
     std::optional<Key> pending_keypad_;  // a keypad key waiting to see whether text follows
     bool pointer_shown_ = false;
     int reported_x_ = 0, reported_y_ = 0;

@@ -207,7 +207,6 @@ class TerminalFrontEnd : public FrontEnd {
     bool virtual_time() const override { return false; }
 
     void attach(Machine& pc) override {
-        pc.keyboard().set_shift_from_keys(true);
         audio_ = AudioOut::open(pc.sound(), pc.now_us(), true);
         check_size();
         draw(pc);
@@ -215,20 +214,21 @@ class TerminalFrontEnd : public FrontEnd {
 
     void pump(Machine& pc) override {
         read_keys(pc);
-        while (too_small_) {
+        if (too_small_) {
+            // The machine waits, pumping, until the terminal is large enough again.
             show_too_small();
-            wait_for_input(1000);
-            read_keys(pc);
-            if (!too_small_) force_redraw();
+            return;
         }
-        if (pc.picture_serial() != drawn_serial_ && pc.now_us() - last_draw_us_ >= kFrameUs)
+        if (pc.picture_serial() != drawn_serial_ && pc.frame_us() - last_draw_us_ >= kFrameUs)
             draw(pc);
     }
+
+    bool holds() const override { return too_small_ && !closing_; }
 
     void sleep_us(Machine& pc, int64_t us) override {
         if (us <= 0) return;
         if (pc.picture_serial() != drawn_serial_)
-            us = std::min(us, std::max<int64_t>(0, last_draw_us_ + kFrameUs - pc.now_us()));
+            us = std::min(us, std::max<int64_t>(0, last_draw_us_ + kFrameUs - pc.frame_us()));
         wait_for_input(static_cast<int>(std::clamp<int64_t>((us + 999) / 1000, 0, 1000)));
     }
 
@@ -323,7 +323,12 @@ class TerminalFrontEnd : public FrontEnd {
     // the program.
     void read_keys(Machine& pc) {
         for (;;) {
-            if (g_interrupted || hung_up_) throw ProgramExit{ProgramExit::kNormal, {}};
+            if (g_interrupted || hung_up_) {
+                // Ctrl+C or a lost terminal: the program is closed.
+                closing_ = true;
+                pc.input(InputEvent::close());
+                return;
+            }
             wint_t wc = 0;
             const int r = wget_wch(stdscr, &wc);
             if (r == ERR) return;
@@ -334,12 +339,15 @@ class TerminalFrontEnd : public FrontEnd {
                     continue;
                 }
                 if (const auto key = key_for_code(static_cast<int>(wc)); key && !too_small_)
-                    pc.keyboard().push(*key);
+                    pc.input(InputEvent::key_press(*key));
                 continue;
             }
-            if (wc == 3) throw ProgramExit{ProgramExit::kNormal, {}};  // Ctrl+C, as Break
+            if (wc == 3) {  // Ctrl+C, as Break
+                g_interrupted = 1;
+                continue;
+            }
             if (too_small_) continue;
-            if (const auto key = key_for_char(wc)) pc.keyboard().push(*key);
+            if (const auto key = key_for_char(wc)) pc.input(InputEvent::key_press(*key));
         }
     }
 
@@ -421,7 +429,7 @@ class TerminalFrontEnd : public FrontEnd {
     // Sends the cells that changed since the last update, and the cursor.
     void draw(Machine& pc) {
         drawn_serial_ = pc.picture_serial();
-        last_draw_us_ = pc.now_us();
+        last_draw_us_ = pc.frame_us();
         if (too_small_) return;
         const TextPage& page = pc.visible_text();
         const int width = pc.width();
@@ -480,6 +488,7 @@ class TerminalFrontEnd : public FrontEnd {
     bool too_small_ = false;
     bool too_small_shown_ = false;
     bool hung_up_ = false;
+    bool closing_ = false;  // a close was handed to the machine
     std::array<struct sigaction, kFatalSignals.size()> old_fatal_{};
     struct sigaction old_int_ {};
 };
