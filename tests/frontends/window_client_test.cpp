@@ -271,6 +271,7 @@ TEST(MouseClamp, EveryPathStopsThePointerAtTheProgramsRange) {
     const auto want = read_picture(want_png);
     ASSERT_TRUE(want.has_value());
 
+    GAMEPACK_NEED_FRONT_ENDS("sdl");
     GAMEPACK_NEED_CLIENTS("xvfb-run", "xauth", "xdotool", "convert");
     XServer x(dir.path);
     ASSERT_TRUE(x.ok()) << x.why_not();
