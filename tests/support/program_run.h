@@ -44,8 +44,10 @@ inline void write_file(const fs::path& path, const std::string& bytes) {
     out << bytes;
 }
 
-// A screen dump, its characters turned back into CP437.
+// A screen dump, its characters turned back into CP437. Reading a cell of a dump that
+// was never written, or off its screen, fails the test with a message that says so.
 struct Dump {
+    std::string path;  // where it was read from
     std::string mode;
     std::array<std::string, 26> rows;     // rows 1 to 25
     std::array<std::string, 26> colours;  // per cell two hex digits
@@ -54,21 +56,47 @@ struct Dump {
     bool loaded() const { return !mode.empty(); }
     // The text at (row, column), `length` characters.
     std::string at(int row, int column, size_t length) const {
+        if (!readable(row) || !on_screen(row, column, rows[row].size() + 1)) return {};
         return rows[row].substr(column - 1, length);
     }
-    int fg(int row, int column) const {
-        return std::stoi(colours[row].substr(2 * (column - 1), 1), nullptr, 16);
-    }
-    int bg(int row, int column) const {
-        return std::stoi(colours[row].substr(2 * (column - 1) + 1, 1), nullptr, 16);
-    }
+    int fg(int row, int column) const { return colour(row, column, 0); }
+    int bg(int row, int column) const { return colour(row, column, 1); }
     bool row_has(int row, const std::string& text) const {
-        return rows[row].find(text) != std::string::npos;
+        return readable(row) && rows[row].find(text) != std::string::npos;
+    }
+
+  private:
+    bool readable(int row) const {
+        if (!loaded()) {
+            ADD_FAILURE() << "no screen dump at " << path << " (the program never wrote it)";
+            return false;
+        }
+        if (row < 1 || row > 25) {
+            ADD_FAILURE() << "row " << row << " is not on the screen of " << path;
+            return false;
+        }
+        return true;
+    }
+    bool on_screen(int row, int column, size_t columns) const {
+        if (column >= 1 && static_cast<size_t>(column) <= columns) return true;
+        ADD_FAILURE() << "(" << row << ", " << column << ") is not on the screen of " << path;
+        return false;
+    }
+    // The colour number of a cell's `digit`th hex digit (0 foreground, 1 background).
+    int colour(int row, int column, int digit) const {
+        if (!readable(row) || !on_screen(row, column, colours[row].size() / 2)) return -1;
+        const char c = colours[row][2 * (column - 1) + digit];
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        ADD_FAILURE() << "the colours of (" << row << ", " << column << ") in " << path
+                      << " are not hex digits";
+        return -1;
     }
 };
 
 inline Dump read_dump(const fs::path& path) {
     Dump d;
+    d.path = path.string();
     std::istringstream in(read_file(path));
     if (!std::getline(in, d.mode)) return d;
     std::string line;
