@@ -60,25 +60,29 @@ int64_t Clock::day_us_at(int64_t now) const {
     return (start_of_day_us_ + now) % kDayUs;
 }
 
-double Clock::timer() const {
-    const int64_t hundredths = day_us_at(now_us()) / 10'000;
+void Clock::set_virtual(int64_t t_us) {
+    if (virtual_) virtual_now_us_ = t_us;
+}
+
+double Clock::timer_at(int64_t now) const {
+    const int64_t hundredths = day_us_at(now) / 10'000;
     return static_cast<double>(hundredths) / 100.0;
 }
 
-CivilDate Clock::date() const {
-    const int64_t days = (start_of_day_us_ + now_us()) / kDayUs;
+CivilDate Clock::date_at(int64_t now) const {
+    const int64_t days = (start_of_day_us_ + now) / kDayUs;
     return civil_from_days(days_from_civil(start_date_) + days);
 }
 
-std::string Clock::date_text() const {
-    const CivilDate d = date();
+std::string Clock::date_text_at(int64_t now) const {
+    const CivilDate d = date_at(now);
     char buf[16];
     std::snprintf(buf, sizeof buf, "%02d-%02d-%04d", d.month, d.day, d.year % 10000);
     return buf;
 }
 
-std::string Clock::time_text() const {
-    const int64_t s = day_us_at(now_us()) / 1'000'000;
+std::string Clock::time_text_at(int64_t now) const {
+    const int64_t s = day_us_at(now) / 1'000'000;
     char buf[16];
     std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", static_cast<int>(s / 3600),
                   static_cast<int>(s / 60 % 60), static_cast<int>(s % 60));

@@ -19,14 +19,23 @@ class Clock {
     Clock(bool virtual_time, int64_t start_of_day_us, CivilDate start_date);
     bool virtual_time() const { return virtual_; }
 
-    int64_t now_us() const;         // since the program started
-    void advance_to(int64_t t_us);  // virtual time only; never goes back
+    int64_t now_us() const;          // since the program started
+    void advance_to(int64_t t_us);   // virtual time only; never goes back
+    void set_virtual(int64_t t_us);  // virtual time only: the time a replay reads
 
     // Seconds since midnight with hundredths (truncated), as the timer reads.
-    double timer() const;
-    std::string date_text() const;  // MM-DD-YYYY
-    std::string time_text() const;  // HH:MM:SS
-    CivilDate date() const;
+    double timer() const { return timer_at(now_us()); }
+    std::string date_text() const { return date_text_at(now_us()); }  // MM-DD-YYYY
+    std::string time_text() const { return time_text_at(now_us()); }  // HH:MM:SS
+    CivilDate date() const { return date_at(now_us()); }
+    // The same at `now` microseconds since the program started.
+    double timer_at(int64_t now) const;
+    std::string date_text_at(int64_t now) const;
+    std::string time_text_at(int64_t now) const;
+    CivilDate date_at(int64_t now) const;
+
+    int64_t start_of_day_us() const { return start_of_day_us_; }
+    CivilDate start_date() const { return start_date_; }
 
     // The local time of day and date now, from the operating system.
     static void local_now(int64_t& time_of_day_us, CivilDate& date);

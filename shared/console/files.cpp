@@ -127,6 +127,12 @@ std::vector<std::string> Files::split_lines(std::string_view text) {
 }
 
 std::optional<std::string> Files::read_text(const std::string& path) const {
+    std::optional<std::string> text = read_whole(path);
+    if (watcher_) watcher_->file_read(path, text);
+    return text;
+}
+
+std::optional<std::string> Files::read_whole(const std::string& path) {
     // Non-blocking open, so that a FIFO or device in a file's place cannot hang the
     // program; only regular files are read.
     Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));

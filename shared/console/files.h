@@ -8,6 +8,14 @@
 
 namespace gamepack {
 
+// Told of every file a program reads: a recording keeps them, a replay checks them.
+class FileReadWatcher {
+  public:
+    virtual ~FileReadWatcher() = default;
+    // `bytes` is nothing when the file could not be read.
+    virtual void file_read(const std::string& path, const std::optional<std::string>& bytes) = 0;
+};
+
 struct FilePlaces {
     std::string data_dir_override;   // GAMEPACK_DATA_DIR, empty when unset
     std::string installed_data_dir;  // the copy installed with the program
@@ -53,9 +61,15 @@ class Files {
     // For tests: the next replace fails after writing this many bytes.
     void inject_write_fault(size_t after_bytes) const { fault_after_ = after_bytes; }
 
+    // Every read from now on is told to `watcher` (nothing: to no one).
+    void watch_reads(FileReadWatcher* watcher) const { watcher_ = watcher; }
+
   private:
+    static std::optional<std::string> read_whole(const std::string& path);
+
     FilePlaces places_;
     mutable std::optional<size_t> fault_after_;
+    mutable FileReadWatcher* watcher_ = nullptr;
 };
 
 }  // namespace gamepack

@@ -39,12 +39,128 @@ int64_t Machine::frame_us() const {
 }
 
 void Machine::pump() {
-    front_end_.pump(*this);
-    while (!close_requested_ && front_end_.holds()) {
-        front_end_.sleep_us(*this, kHoldSliceUs);
+    try {
         front_end_.pump(*this);
+        while (!close_requested_ && front_end_.holds()) {
+            front_end_.sleep_us(*this, kHoldSliceUs);
+            front_end_.pump(*this);
+        }
+    } catch (const ProgramExit& e) {
+        record_end(e.status);
+        throw;
     }
-    if (close_requested_) throw ProgramExit{ProgramExit::kNormal, {}};
+    if (close_requested_) {
+        record_end(ProgramExit::kNormal);
+        throw ProgramExit{ProgramExit::kNormal, {}};
+    }
+    if (tape_) {
+        if (replay_until_ > 0 && tape_->taken() >= replay_until_)
+            throw ProgramExit{ProgramExit::kHarnessStop, {}};
+        // The outside ended the recorded run here.
+        const TapeEvent* next = tape_->peek();
+        if (next && next->kind == TapeEvent::Kind::kEnd && next->steps == steps_) {
+            const int status = static_cast<int>(next->value);
+            tape_->take();
+            steps_ = 0;
+            throw ProgramExit{status, {}};
+        }
+    }
+}
+
+// ---- recording and replay
+
+void Machine::record_to(std::unique_ptr<Recorder> recorder) {
+    recorder_ = std::move(recorder);
+    files_.watch_reads(recorder_ || tape_ ? this : nullptr);
+}
+
+void Machine::replay_from(Tape tape, int64_t until) {
+    tape_ = std::move(tape);
+    replay_until_ = until;
+    files_.watch_reads(this);
+}
+
+bool Machine::finish_recording() {
+    if (!recorder_) return true;
+    const bool ok = recorder_->finish();
+    recorder_.reset();
+    files_.watch_reads(tape_ ? this : nullptr);
+    return ok;
+}
+
+void Machine::record(const TapeEvent& event) {
+    steps_ = 0;
+    if (recorder_) recorder_->add(event, clock_.now_us());
+}
+
+void Machine::record_end(int status) {
+    if (end_recorded_ || !recorder_) return;
+    if (status != ProgramExit::kNormal && status != ProgramExit::kHarnessStop) return;
+    end_recorded_ = true;
+    TapeEvent e{TapeEvent::Kind::kEnd};
+    e.value = status;
+    e.steps = steps_;
+    recorder_->add(e, clock_.now_us());
+}
+
+TapeEvent Machine::replay_take(TapeEvent::Kind kind) {
+    const int64_t number = tape_->taken() + 1;
+    if (replay_until_ > 0 && tape_->taken() >= replay_until_)
+        throw ProgramExit{ProgramExit::kHarnessStop, {}};
+    const TapeEvent* next = tape_->peek();
+    if (!next)
+        throw ProgramExit{ProgramExit::kInternal,
+                          "replay: the recording ends after event " + std::to_string(number - 1) +
+                              ", but the program asks for " + TapeEvent::what(kind)};
+    if (next->kind != kind)
+        throw ProgramExit{ProgramExit::kInternal, "replay: event " + std::to_string(number) +
+                                                      " is " + TapeEvent::what(next->kind) +
+                                                      ", but the program asks for " +
+                                                      TapeEvent::what(kind)};
+    TapeEvent e = *next;
+    tape_->take();
+    steps_ = 0;
+    if (recorder_) recorder_->add(e, clock_.now_us());
+    return e;
+}
+
+int64_t Machine::read_clock() {
+    if (tape_) {
+        const int64_t t = replay_take(TapeEvent::Kind::kClock).value;
+        clock_.set_virtual(t);
+        return t;
+    }
+    const int64_t t = clock_.now_us();
+    if (recorder_) {
+        TapeEvent e{TapeEvent::Kind::kClock};
+        e.value = t;
+        record(e);
+    }
+    return t;
+}
+
+void Machine::file_read(const std::string& path, const std::optional<std::string>& bytes) {
+    TapeEvent e{TapeEvent::Kind::kFile};
+    const size_t slash = path.find_last_of('/');
+    e.text = slash == std::string::npos ? path : path.substr(slash + 1);
+    e.value = bytes ? static_cast<int64_t>(bytes->size()) : -1;
+    e.digest = bytes ? digest_of(*bytes) : 0;
+    if (!tape_) {
+        record(e);
+        return;
+    }
+    const int64_t number = tape_->taken() + 1;
+    const TapeEvent recorded = replay_take(TapeEvent::Kind::kFile);
+    if (recorded.text != e.text)
+        throw ProgramExit{ProgramExit::kInternal, "replay: event " + std::to_string(number) +
+                                                      " is a read of " + recorded.text +
+                                                      ", but the program reads " + e.text};
+    if (recorded.value != e.value || recorded.digest != e.digest) {
+        const std::string now = bytes ? "its bytes differ" : "it cannot be read now";
+        throw ProgramExit{ProgramExit::kInternal, "replay: event " + std::to_string(number) + ": " +
+                                                      e.text + " is not the file recorded (" + now +
+                                                      ")"};
+    }
 }
 
 // ---- input
@@ -236,23 +352,41 @@ void Machine::scroll() {
 // ---- keyboard
 
 std::string Machine::inkey() {
+    ++steps_;
     pump();
+    if (tape_) return replay_take(TapeEvent::Kind::kKey).text;
     const auto key = keyboard_.pop();
-    if (!key) {
-        idle_poll();
-        return {};
+    std::string text;
+    if (key) {
+        empty_polls_ = 0;
+        text = key->ch != 0 ? std::string(1, static_cast<char>(key->ch))
+                            : std::string{'\0', static_cast<char>(key->scan)};
     }
-    empty_polls_ = 0;
-    if (key->ch != 0) return std::string(1, static_cast<char>(key->ch));
-    return std::string{'\0', static_cast<char>(key->scan)};
+    if (recorder_) {
+        TapeEvent e{TapeEvent::Kind::kKey};
+        e.text = text;
+        if (key) e.at_us = clock_.now_us();
+        record(e);
+    }
+    if (!key) idle_poll();
+    return text;
 }
 
 uint16_t Machine::shift_state() {
+    ++steps_;
     pump();
-    return keyboard_.shift_state();
+    if (tape_) return static_cast<uint16_t>(replay_take(TapeEvent::Kind::kShift).value);
+    const uint16_t s = keyboard_.shift_state();
+    if (recorder_) {
+        TapeEvent e{TapeEvent::Kind::kShift};
+        e.value = s;
+        record(e);
+    }
+    return s;
 }
 
 void Machine::clear_keys() {
+    ++steps_;
     pump();
     keyboard_.clear();
 }
@@ -260,17 +394,49 @@ void Machine::clear_keys() {
 // ---- mouse driver
 
 void Machine::mouse_call(int16_t& ax, int16_t& bx, int16_t& cx, int16_t& dx) {
+    ++steps_;
     pump();
+    const int16_t function = ax, asked = bx;
+    // Functions 0, 3, 5 and 6 read the driver; the others are the program's own doing.
+    const bool reading = function == 0 || function == 3 || function == 5 || function == 6;
+    if (reading && tape_) {
+        const int64_t number = tape_->taken() + 1;
+        const TapeEvent e = replay_take(TapeEvent::Kind::kMouse);
+        if (e.mouse[0] != function || ((function == 5 || function == 6) && e.mouse[1] != asked))
+            throw ProgramExit{ProgramExit::kInternal, "replay: event " + std::to_string(number) +
+                                                          " is a reading of mouse function " +
+                                                          std::to_string(e.mouse[0]) +
+                                                          ", but the program asks for function " +
+                                                          std::to_string(function)};
+        if (function == 0 && mouse_.call(ax, bx, cx, dx)) touch();  // the reset's own doing
+        ax = e.mouse[2], bx = e.mouse[3], cx = e.mouse[4], dx = e.mouse[5];
+        return;
+    }
     if (mouse_.call(ax, bx, cx, dx)) touch();
+    if (reading && recorder_) {
+        TapeEvent e{TapeEvent::Kind::kMouse};
+        e.mouse = {function, asked, ax, bx, cx, dx};
+        // The time of a reading that differs from the one before, for key scripts.
+        if (e.mouse != last_mouse_reading_[function == 0 ? 0 : function - 2])
+            e.at_us = clock_.now_us();
+        last_mouse_reading_[function == 0 ? 0 : function - 2] = e.mouse;
+        record(e);
+    }
 }
 
 // ---- time
 
 void Machine::wait_until_us(int64_t t_us) {
-    wait_until_us(t_us, nullptr);
+    ++steps_;
+    wait_core(t_us, nullptr);
 }
 
 bool Machine::wait_until_us(int64_t t_us, const std::function<bool()>& done) {
+    ++steps_;
+    return wait_core(t_us, done);
+}
+
+bool Machine::wait_core(int64_t t_us, const std::function<bool()>& done) {
     empty_polls_ = 0;
     if (clock_.virtual_time()) {
         for (;;) {
@@ -293,25 +459,28 @@ bool Machine::wait_until_us(int64_t t_us, const std::function<bool()>& done) {
 }
 
 bool Machine::wait_s_or_mouse(double seconds) {
+    ++steps_;
     const uint64_t activity = mouse_.activity;
     const auto moved = [&] { return mouse_.activity != activity; };
     if (!(seconds > 0)) {
         pump();
         return moved();
     }
-    return wait_until_us(clock_.now_us() + static_cast<int64_t>(std::llround(seconds * 1e6)),
-                         moved);
+    return wait_core(clock_.now_us() + static_cast<int64_t>(std::llround(seconds * 1e6)), moved);
 }
 
 void Machine::wait_s(double seconds) {
+    ++steps_;
     if (!(seconds > 0)) {
         pump();
         return;
     }
-    wait_until_us(clock_.now_us() + static_cast<int64_t>(std::llround(seconds * 1e6)));
+    wait_core(clock_.now_us() + static_cast<int64_t>(std::llround(seconds * 1e6)), nullptr);
 }
 
 void Machine::idle_poll() {
+    // A replay's clock moves only as the recording's readings say.
+    if (tape_) return;
     if (clock_.virtual_time()) {
         const int64_t now = clock_.now_us();
         int64_t t = now + kEmptyPollUs;

@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,7 @@
 #include "console/keyboard.h"
 #include "console/mouse.h"
 #include "console/random.h"
+#include "console/recording.h"
 #include "console/sound_timeline.h"
 #include "console/text_screen.h"
 
@@ -38,7 +40,7 @@ struct Cursor {
     int start = 5, stop = 7;  // scan lines of the 8-line cell of the time (0-7)
 };
 
-class Machine {
+class Machine : private FileReadWatcher {
   public:
     static constexpr int kRows = 25;
     static constexpr int kTextPages = 8;
@@ -127,11 +129,12 @@ class Machine {
     MouseDriver& mouse() { return mouse_; }
 
     // ---- time
-    const Clock& clock() const { return clock_; }
-    int64_t now_us() const { return clock_.now_us(); }
-    double timer() const { return clock_.timer(); }
-    std::string date() const { return clock_.date_text(); }
-    std::string time() const { return clock_.time_text(); }
+    // What the program reads of the clock: microseconds since it started, the timer,
+    // the date and the time of day. Each is one reading (recorded, or replayed).
+    int64_t now_us() { return read_clock(); }
+    double timer() { return clock_.timer_at(read_clock()); }
+    std::string date() { return clock_.date_text_at(read_clock()); }
+    std::string time() { return clock_.time_text_at(read_clock()); }
     // The wait primitive: returns once machine time has reached t_us.
     void wait_until_us(int64_t t_us);
     // The same, ending early when `done` holds after input came in; true then.
@@ -157,8 +160,35 @@ class Machine {
     // own steady clock, apart from the clock the program reads (in virtual time, the
     // virtual clock).
     int64_t frame_us() const;
+    // The machine's own time, on which the voice's timeline is stamped (for the front
+    // ends' sound and the outputs at the end; not a reading of the program's).
+    int64_t timeline_us() const { return clock_.now_us(); }
+    const Clock& clock() const { return clock_; }
+
+    // ---- recording and replay
+    // From now on every reading the program takes from outside is written to `recorder`.
+    void record_to(std::unique_ptr<Recorder> recorder);
+    // From now on the program's readings come from `tape` (the machine's clock must be
+    // virtual); after event `until` (0: never) the program is stopped as the harness
+    // stops it. A reading the tape does not hold next ends the program with an
+    // internal error naming the event.
+    void replay_from(Tape tape, int64_t until);
+    bool replaying() const { return tape_.has_value(); }
+    // Writes out what the recording holds; false when it could not be written.
+    bool finish_recording();
 
   private:
+    // One reading of the clock by the program.
+    int64_t read_clock();
+    // The core of every wait (see wait_until_us).
+    bool wait_core(int64_t t_us, const std::function<bool()>& done);
+    // A reading of the kind the program asks for, from the tape; throws ProgramExit on
+    // a tape that holds something else next.
+    TapeEvent replay_take(TapeEvent::Kind kind);
+    void record(const TapeEvent& event);
+    // The outside ended the program (a close, the harness): recorded once.
+    void record_end(int status);
+    void file_read(const std::string& path, const std::optional<std::string>& bytes) override;
     // Brings input in through the front end; waits while the front end holds the
     // program; ends the program when a close was requested.
     void pump();
@@ -192,6 +222,15 @@ class Machine {
     int empty_polls_ = 0;
     bool close_requested_ = false;
     int64_t frame_zero_us_ = 0;
+    std::unique_ptr<Recorder> recorder_;
+    std::optional<Tape> tape_;
+    int64_t replay_until_ = 0;
+    // Calls of the machine that let the outside in (waits, polls) since the last
+    // recorded or replayed event: where the outside ended the program.
+    int64_t steps_ = 0;
+    bool end_recorded_ = false;
+    // The last reading of mouse functions 0, 3, 5 and 6 (recording).
+    std::array<std::array<int16_t, 6>, 5> last_mouse_reading_{};
 };
 
 }  // namespace gamepack

@@ -5,11 +5,14 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include "console/cp437.h"
 #include "console/headless/harness_settings.h"
 #include "console/headless/headless_front_end.h"
+#include "console/headless/outputs.h"
+#include "console/recording.h"
 #ifdef GAMEPACK_HAVE_SDL
 #include "console/sdl/sdl_front_end.h"
 #endif
@@ -42,8 +45,14 @@ void complain(const std::string& name, const std::string& message) {
     std::fprintf(stderr, "%s: %s\n", name.c_str(), message.c_str());
 }
 
+#ifndef GAMEPACK_VERSION
+#define GAMEPACK_VERSION "unknown"
+#endif
+constexpr const char* kVersion = GAMEPACK_VERSION;
+
 struct Chosen {
     std::unique_ptr<FrontEnd> front_end;
+    std::string name;                      // "sdl", "terminal" or "headless"
     HeadlessFrontEnd* headless = nullptr;  // when the harness runs
     bool real_clock = true;
 };
@@ -94,6 +103,7 @@ bool choose_front_end(const std::string& name, HarnessSettings& settings, Chosen
     }
     if (reachable) {
         chosen.front_end = make_sdl_front_end(name, error);
+        chosen.name = "sdl";
         if (chosen.front_end) return true;
         if (video == Video::kSdl) {
             error = "GAMEPACK_VIDEO=sdl: " +
@@ -107,6 +117,7 @@ bool choose_front_end(const std::string& name, HarnessSettings& settings, Chosen
 #ifdef GAMEPACK_HAVE_TERMINAL
     if (video == Video::kTerminal || (video == Video::kAuto && terminals())) {
         chosen.front_end = make_terminal_front_end(name, error);
+        chosen.name = "terminal";
         if (chosen.front_end) return true;
         if (video == Video::kTerminal) {
             error = "GAMEPACK_VIDEO=terminal: " +
@@ -118,6 +129,7 @@ bool choose_front_end(const std::string& name, HarnessSettings& settings, Chosen
     if (video == Video::kTerminal) return not_built("terminal", error);
 #endif
     error.clear();
+    chosen.name = "headless";
     auto headless = std::make_unique<HeadlessFrontEnd>(std::move(settings));
     chosen.headless = headless.get();
     chosen.real_clock = !headless->virtual_time();
@@ -137,6 +149,25 @@ int run_program(const std::string& name, int argc, char** argv,
     }
     const int64_t start_of_day_us = settings.start_of_day_us;
     const CivilDate date = settings.date;
+    const OutputPaths outputs{settings.screen_path, settings.png_path, settings.sound_log_path,
+                              settings.wav_path};
+    const std::string record_path = settings.record_path;
+    const std::shared_ptr<const Tape> replay = settings.replay;
+    const int64_t replay_until = settings.replay_until;
+    if (replay) {
+        // A recording of another program, or of another version, is not this one's.
+        const RecordingHeader& h = replay->header();
+        if (h.program != name) {
+            complain(name,
+                     "GAMEPACK_REPLAY: the recording is of " + h.program + ", not of " + name);
+            return ProgramExit::kInternal;
+        }
+        if (h.version != kVersion) {
+            complain(name, "GAMEPACK_REPLAY: the recording was made by version " + h.version +
+                               ", this is version " + kVersion);
+            return ProgramExit::kInternal;
+        }
+    }
 
     Chosen chosen;
     if (!choose_front_end(name, settings, chosen, error)) {
@@ -145,6 +176,7 @@ int run_program(const std::string& name, int argc, char** argv,
     }
 
     ProgramExit how;
+    std::vector<std::string> write_errors;
     try {
         Clock clock(false, 0, {});
         if (chosen.real_clock) {
@@ -157,6 +189,19 @@ int run_program(const std::string& name, int argc, char** argv,
         }
         const std::string program_path = argc > 0 && argv && argv[0] ? argv[0] : name;
         Machine pc(*chosen.front_end, clock, Files(FilePlaces::from_environment(program_path)));
+        if (replay) pc.replay_from(*replay, replay_until);
+        if (!record_path.empty()) {
+            RecordingHeader header{name,
+                                   kVersion,
+                                   clock.start_of_day_us(),
+                                   clock.start_date(),
+                                   chosen.front_end->caps(),
+                                   chosen.front_end->input_caps().mouse_buttons,
+                                   chosen.name};
+            auto recorder = Recorder::create(record_path, header, error);
+            if (!recorder) throw std::runtime_error("GAMEPACK_RECORD: " + error);
+            pc.record_to(std::move(recorder));
+        }
         try {
             chosen.front_end->attach(pc);
             body(pc);
@@ -167,6 +212,9 @@ int run_program(const std::string& name, int argc, char** argv,
         } catch (...) {
             how = ProgramExit{ProgramExit::kInternal, "unexpected error"};
         }
+        // The program's run is over: nothing more is recorded.
+        if (!pc.finish_recording())
+            write_errors.push_back("cannot write the recording " + record_path);
         try {
             chosen.front_end->finish(pc, how);
         } catch (const std::exception& e) {
@@ -176,12 +224,14 @@ int run_program(const std::string& name, int argc, char** argv,
             if (how.status != ProgramExit::kInternal)
                 how = ProgramExit{ProgramExit::kInternal, "unexpected error"};
         }
+        for (auto& message : write_outputs(pc, outputs)) write_errors.push_back(std::move(message));
     } catch (const std::exception& e) {
         how = ProgramExit{ProgramExit::kInternal, e.what()};
     }
     // The front end is gone (the terminal restored) before anything is written.
-    std::vector<std::string> write_errors;
-    if (chosen.headless) write_errors = chosen.headless->write_errors();
+    if (chosen.headless)
+        write_errors.insert(write_errors.begin(), chosen.headless->write_errors().begin(),
+                            chosen.headless->write_errors().end());
     chosen.front_end.reset();
 
     switch (how.status) {

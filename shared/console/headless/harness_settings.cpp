@@ -19,6 +19,23 @@ bool two_digits(const std::string& s, size_t at, int& value) {
     return true;
 }
 
+// The largest recording a replay reads.
+constexpr std::uintmax_t kLargestRecording = 64u << 20;
+
+// The whole of a regular file no larger than `limit`; false otherwise.
+bool read_small_file(const std::string& path, std::uintmax_t limit, std::string& out) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return false;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec || size > limit) return false;
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!in.is_open() || in.bad()) return false;
+    out = text.str();
+    return true;
+}
+
 bool bad(std::string& error, const char* name, const std::string& value, const char* expected) {
     error = std::string(name) + ": cannot take \"" + value + "\" (" + expected + ")";
     return false;
@@ -129,6 +146,36 @@ bool read_harness_settings(const Environment& env, HarnessSettings& out, std::st
             error = "GAMEPACK_KEYS: " + *v + " " + why;
             return false;
         }
+    }
+    s.record_path = get("GAMEPACK_RECORD").value_or("");
+    if (const auto v = get("GAMEPACK_REPLAY")) {
+        std::string text;
+        if (!read_small_file(*v, kLargestRecording, text)) {
+            error = "GAMEPACK_REPLAY: cannot read the recording " + *v;
+            return false;
+        }
+        std::string why;
+        auto tape = Tape::parse(text, why);
+        if (!tape) {
+            error = "GAMEPACK_REPLAY: " + *v + " " + why;
+            return false;
+        }
+        const RecordingHeader& h = tape->header();
+        s.video = HarnessSettings::Video::kHeadless;
+        s.virtual_time = true;
+        s.start_of_day_us = h.start_of_day_us;
+        s.date = h.date;
+        s.caps = h.caps;
+        s.script = KeyScript{};
+        s.replay = std::make_shared<const Tape>(std::move(*tape));
+    }
+    if (const auto v = get("GAMEPACK_REPLAY_UNTIL")) {
+        int64_t n = 0;
+        bool ok = !v->empty() && v->size() <= 15;
+        for (char c : *v) ok = ok && c >= '0' && c <= '9';
+        if (ok) n = std::stoll(*v);
+        if (!ok || n < 1) return bad(error, "GAMEPACK_REPLAY_UNTIL", *v, "an event number from 1");
+        s.replay_until = n;
     }
     s.screen_path = get("GAMEPACK_SCREEN").value_or("");
     s.png_path = get("GAMEPACK_PNG").value_or("");

@@ -2,12 +2,14 @@
 // The harness variables (GAMEPACK_*), read and checked before a program starts.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "console/clock.h"
 #include "console/frontend.h"
 #include "console/headless/key_script.h"
+#include "console/recording.h"
 
 namespace gamepack {
 
@@ -22,6 +24,11 @@ struct HarnessSettings {
     int64_t tail_us = 5'000'000;                                  // GAMEPACK_TAIL
     int64_t max_us = 36'000LL * 1'000'000;                        // GAMEPACK_MAX_SECONDS
     std::string screen_path, png_path, sound_log_path, wav_path;  // outputs; empty: none
+    std::string record_path;                                      // GAMEPACK_RECORD
+    // GAMEPACK_REPLAY: the recording read, which makes the run headless and virtual, on
+    // the display, mouse, clock and date the recording names; the key script is unused.
+    std::shared_ptr<const Tape> replay;
+    int64_t replay_until = 0;  // GAMEPACK_REPLAY_UNTIL: stop after this event (0: never)
 };
 
 // The value of an environment variable; nothing when unset.

@@ -1,8 +1,8 @@
 #pragma once
 // The headless front end: no display; keys, mouse moves and snaps from the key
 // script at their machine times; the harness stops the program when the script and
-// its tail are used up or the time limit is reached; at the end it writes the screen
-// dump, the PNG, the sound log and the WAV file the harness asked for.
+// its tail are used up or the time limit is reached. (The outputs at the end, the
+// screen dump, the PNG, the sound log and the WAV file, are every front end's.)
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,8 +30,6 @@ class HeadlessFrontEnd : public FrontEnd {
     const std::vector<std::string>& write_errors() const { return write_errors_; }
 
   private:
-    void write_file(const std::string& path, const std::string& content, const char* what);
-
     HarnessSettings settings_;
     size_t next_ = 0;  // the next script event to deliver
     int64_t stop_us_;

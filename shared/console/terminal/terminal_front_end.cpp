@@ -207,7 +207,7 @@ class TerminalFrontEnd : public FrontEnd {
     bool virtual_time() const override { return false; }
 
     void attach(Machine& pc) override {
-        audio_ = AudioOut::open(pc.sound(), pc.now_us(), true);
+        audio_ = AudioOut::open(pc.sound(), pc.timeline_us(), true);
         check_size();
         draw(pc);
     }

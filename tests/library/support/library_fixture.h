@@ -47,7 +47,7 @@ struct LibraryOnMachine {
             if (s.freq_hz > 0) out.push_back(s.freq_hz);
         return out;
     }
-    double seconds() const { return t.pc.now_us() / 1e6; }
+    double seconds() const { return t.pc.timeline_us() / 1e6; }
 
     TestMachine t;
     Library lib;

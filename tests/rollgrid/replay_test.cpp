@@ -1,0 +1,163 @@
+// A recorded game replays exactly: the same screens, sounds and score file; recording
+// the replay gives the same events. A replay that meets something the recording does
+// not hold next, or a recording that is cut or damaged, stops with a message.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+#include "console/recording.h"
+#include "scenario.h"
+
+namespace gamepack::rollgrid_scenario {
+namespace {
+
+// 19 balls already in the centre box and 6 outside: a win registered at once scores.
+DataFile gathered() {
+    MazeBuilder m;
+    for (int r = 12; r <= 14; ++r)
+        for (int c = 37; c <= 43; ++c) m.free(r, c);
+    m.set(12, 37, '#').set(12, 43, '#');
+    for (int c : {10, 12, 14}) m.free(5, c).free(20, c);
+    DataFile f;
+    f.maze = m.utf8();
+    return f;
+}
+
+std::string events_of(const std::string& recording) {
+    std::string out;
+    for (size_t at = 0; at < recording.size();) {
+        size_t end = recording.find('\n', at);
+        if (end == std::string::npos) end = recording.size();
+        if (recording[at] != '#') out += recording.substr(at, end - at + 1);
+        at = end + 1;
+    }
+    return out;
+}
+
+// A game with sound, a registered win, a name in the score box and no second game,
+// recorded.
+struct Recorded {
+    GameRun run{"recorded"};
+    int status = -1;
+    Recorded() {
+        run.data_file(gathered());
+        run.at(1.0, "\"y\"");
+        run.at(16, "<Left>");
+        run.at(17, "<Tab>");
+        run.at(18, "<Space>");
+        run.at(20, "\"Ann\"");
+        run.at(21, "<Enter>");
+        run.at(22, "<Space>");
+        run.at(23, "\"n\"");
+        status = run.run({{"GAMEPACK_RECORD", (run.dir() / "game.rec").string()}});
+    }
+    std::string recording() const { return *run.file("game.rec"); }
+};
+
+TEST(RollgridReplay, AGameReplaysToTheSameScreenSoundsAndScoreFile) {
+    Recorded game;
+    ASSERT_EQ(game.status, 0) << game.run.stderr_text();
+    ASSERT_TRUE(game.run.score_file());
+
+    GameRun replay("replay");
+    replay.data_file(gathered());
+    replay.write("game.rec", game.recording());
+    EXPECT_EQ(replay.run({{"GAMEPACK_REPLAY", (replay.dir() / "game.rec").string()},
+                          {"GAMEPACK_RECORD", (replay.dir() / "again.rec").string()}}),
+              0)
+        << replay.stderr_text();
+    EXPECT_EQ(read_file(replay.dir() / "final.dump"), read_file(game.run.dir() / "final.dump"));
+    EXPECT_EQ(read_file(replay.dir() / "sound.log"), read_file(game.run.dir() / "sound.log"));
+    EXPECT_EQ(replay.score_file(), game.run.score_file());
+    const auto again = replay.file("again.rec");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(events_of(*again), events_of(game.recording()));
+    EXPECT_NE(again->find("# front-end headless"), std::string::npos);
+}
+
+TEST(RollgridReplay, WhatTheRecordingDoesNotHoldStopsTheReplayWithAMessage) {
+    Recorded game;
+    ASSERT_EQ(game.status, 0) << game.run.stderr_text();
+    const std::string recording = game.recording();
+    const size_t file_line = recording.find("\nf ROLLGRID.DAT ");
+    ASSERT_NE(file_line, std::string::npos);
+    // The number of the file event.
+    std::string error;
+    auto tape = Tape::parse(recording, error);
+    ASSERT_TRUE(tape) << error;
+    int64_t file_event = 0;
+    for (const TapeEvent* e; (e = tape->peek()) != nullptr && !file_event; tape->take())
+        if (e->kind == TapeEvent::Kind::kFile) file_event = tape->taken() + 1;
+
+    struct Case {
+        std::string name;
+        std::string recording;
+        DataFile data;
+        std::map<std::string, std::string> env;
+        int status;
+        std::string message;
+    };
+    DataFile changed = gathered();
+    changed.maze[1][5] = ' ';
+    const std::vector<Case> cases = {
+        {"changed data file",
+         recording,
+         changed,
+         {},
+         1,
+         "replay: event " + std::to_string(file_event) + ": ROLLGRID.DAT is not the file recorded"},
+        {"cut short",
+         recording.substr(0, recording.find('\n', recording.size() / 2) + 1),
+         gathered(),
+         {},
+         1,
+         "replay: the recording ends after event "},
+        {"damaged",
+         recording.substr(0, file_line + 1) + "k 97\n",
+         gathered(),
+         {},
+         1,
+         "GAMEPACK_REPLAY: "},
+        {"another program",
+         "# gamepack recording 1\n# program turngate\n# version 1.0.0\n"
+         "# clock 10:00:00.000000\n# date 03-05-1990\n"
+         "# display palette=1 colour=1 graphics=1\n",
+         gathered(),
+         {},
+         1,
+         "the recording is of turngate, not of rollgrid"},
+        {"another version",
+         "# gamepack recording 1\n# program rollgrid\n# version 0.1\n"
+         "# clock 10:00:00.000000\n# date 03-05-1990\n"
+         "# display palette=1 colour=1 graphics=1\n",
+         gathered(),
+         {},
+         1,
+         "made by version 0.1"},
+        {"until event 50", recording, gathered(), {{"GAMEPACK_REPLAY_UNTIL", "50"}}, 3, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameRun replay("stop");
+        replay.data_file(c.data);
+        replay.write("game.rec", c.recording);
+        auto env = c.env;
+        env["GAMEPACK_REPLAY"] = (replay.dir() / "game.rec").string();
+        env["GAMEPACK_RECORD"] = (replay.dir() / "again.rec").string();
+        EXPECT_EQ(replay.run(env, 20), c.status) << replay.stderr_text();
+        const std::string errors = replay.stderr_text();
+        EXPECT_NE(errors.find(c.message), std::string::npos) << errors;
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), c.message.empty() ? 0 : 1)
+            << "one line: " << errors;
+        if (c.status == 3) {
+            EXPECT_TRUE(replay.dump("final").loaded());
+            const auto again = Tape::parse(*replay.file("again.rec"), error);
+            ASSERT_TRUE(again) << error;
+            EXPECT_EQ(again->size(), 50) << "the replay stops after the event named";
+        }
+    }
+}
+
+}  // namespace
+}  // namespace gamepack::rollgrid_scenario
