@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "console/font.h"
 #include "support/clean_environment.h"
 
 namespace gamepack::real_clients {
@@ -375,6 +377,47 @@ inline std::optional<Picture> read_picture(const fs::path& file, int width = 0, 
     in.read(reinterpret_cast<char*>(p.rgb.data()), static_cast<std::streamsize>(p.rgb.size()));
     if (in.gcount() != static_cast<std::streamsize>(p.rgb.size())) return std::nullopt;
     return p;
+}
+
+// The text a picture of the 640x350 screen shows, row by row (CP437), read cell by cell
+// against the 8x14 character set: with 80 columns a cell is 8 pixels wide, with 40
+// columns 16 (every glyph pixel doubled). A cell of one colour reads as a blank; one
+// that shows no character of the set reads as '?'.
+inline std::vector<std::string> screen_text(const Picture& p, int columns = 80) {
+    std::vector<std::string> rows(25, std::string(static_cast<size_t>(columns), ' '));
+    if (p.width != 640 || p.height != 350) return rows;
+    const int step = 640 / columns / 8;
+    auto rgb = [&](int x, int y) {
+        return (p.at(x, y, 0) << 16) | (p.at(x, y, 1) << 8) | p.at(x, y, 2);
+    };
+    for (int r = 0; r < 25; ++r)
+        for (int c = 0; c < columns; ++c) {
+            const int x0 = c * 8 * step, y0 = r * 14;
+            const int first = rgb(x0, y0);
+            std::array<uint8_t, 14> bits{};
+            bool uniform = true;
+            for (int y = 0; y < 14; ++y)
+                for (int i = 0; i < 8; ++i) {
+                    const bool same = rgb(x0 + i * step, y0 + y) == first;
+                    uniform = uniform && same;
+                    if (same) bits[static_cast<size_t>(y)] |= static_cast<uint8_t>(0x80 >> i);
+                }
+            if (uniform) continue;
+            char found = '?';
+            // Printable ASCII first, so a shape that two codes share reads as the plain one.
+            for (int n = 0; n < 256 && found == '?'; ++n) {
+                const auto code = static_cast<unsigned char>((n + 32) % 256);
+                const Glyph& g = glyph(code);
+                bool as_is = true, inverse = true;
+                for (size_t y = 0; y < 14; ++y) {
+                    as_is = as_is && g[y] == bits[y];
+                    inverse = inverse && static_cast<uint8_t>(~g[y]) == bits[y];
+                }
+                if (as_is || inverse) found = static_cast<char>(code);
+            }
+            rows[static_cast<size_t>(r)][static_cast<size_t>(c)] = found;
+        }
+    return rows;
 }
 
 }  // namespace gamepack::real_clients
