@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "console/input.h"
 
@@ -51,6 +52,11 @@ class FrontEnd {
 
     // Real time: sleeps at most `us`, waking early when input arrives.
     virtual void sleep_us(Machine& pc, int64_t us) = 0;
+
+    // Prints one page of CP437 lines; false when there is no printer or it failed.
+    virtual bool print_page(Machine& pc, const std::vector<std::string>& cp437_lines) {
+        return false;
+    }
 
     // The program ended (normally, on a failure path, stopped, or on an error): write
     // the dumps, keep the last picture where the front end does, restore the device.

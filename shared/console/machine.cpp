@@ -67,6 +67,25 @@ void Machine::pump() {
     }
 }
 
+// ---- the printer
+
+bool Machine::print_page(const std::vector<std::string>& cp437_lines) {
+    ++steps_;
+    if (tape_) {
+        // The page still goes where the harness sends pages; the answer is the recorded one.
+        const bool printed = replay_take(TapeEvent::Kind::kPrinter).value != 0;
+        if (printed) front_end_.print_page(*this, cp437_lines);
+        return printed;
+    }
+    const bool printed = front_end_.print_page(*this, cp437_lines);
+    if (recorder_) {
+        TapeEvent e{TapeEvent::Kind::kPrinter};
+        e.value = printed;
+        record(e);
+    }
+    return printed;
+}
+
 // ---- recording and replay
 
 void Machine::record_to(std::unique_ptr<Recorder> recorder) {

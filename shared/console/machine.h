@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/clock.h"
 #include "console/files.h"
@@ -146,6 +147,11 @@ class Machine : private FileReadWatcher {
     // What an empty key or mouse poll costs: 1 ms of virtual time; in real time a
     // short sleep that wakes for input.
     void idle_poll();
+
+    // ---- the printer
+    // Prints one page of CP437 lines; false when there is no printer or it failed.
+    // The printer's answer is a reading from outside (recorded, or replayed).
+    bool print_page(const std::vector<std::string>& cp437_lines);
 
     // ---- the rest of the PC
     Random& random() { return random_; }

@@ -52,13 +52,8 @@ std::string events_of(const std::string& recording) {
 }
 
 std::string rollgrid_maze() {
-    rollgrid_scenario::MazeBuilder m;
-    for (int r = 12; r <= 14; ++r)
-        for (int c = 37; c <= 43; ++c) m.free(r, c);
-    m.set(12, 37, '#').set(12, 43, '#');
-    for (int c : {10, 12, 14}) m.free(5, c).free(20, c);
     rollgrid_scenario::DataFile f;
-    f.maze = m.utf8();
+    f.maze = rollgrid_scenario::gathered_nineteen().utf8();
     return f.bytes();
 }
 

@@ -12,15 +12,9 @@
 namespace gamepack::rollgrid_scenario {
 namespace {
 
-// 19 balls already in the centre box and 6 outside: a win registered at once scores.
 DataFile gathered() {
-    MazeBuilder m;
-    for (int r = 12; r <= 14; ++r)
-        for (int c = 37; c <= 43; ++c) m.free(r, c);
-    m.set(12, 37, '#').set(12, 43, '#');
-    for (int c : {10, 12, 14}) m.free(5, c).free(20, c);
     DataFile f;
-    f.maze = m.utf8();
+    f.maze = gathered_nineteen().utf8();
     return f;
 }
 

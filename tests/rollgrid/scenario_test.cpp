@@ -38,17 +38,6 @@ MazeBuilder balls_under_holes() {
     return m;
 }
 
-// 19 free cells in the centre box (its top corners walled) and 6 elsewhere: the balls
-// fill them all, 19 of them already gathered.
-MazeBuilder gathered_nineteen() {
-    MazeBuilder m;
-    for (int r = 12; r <= 14; ++r)
-        for (int c = 37; c <= 43; ++c) m.free(r, c);
-    m.set(12, 37, '#').set(12, 43, '#');
-    for (int c : {10, 12, 14}) m.free(5, c).free(20, c);
-    return m;
-}
-
 DataFile data_with(const MazeBuilder& maze) {
     DataFile f;
     f.title = title_lines();

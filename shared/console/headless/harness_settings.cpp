@@ -181,6 +181,7 @@ bool read_harness_settings(const Environment& env, HarnessSettings& out, std::st
     s.png_path = get("GAMEPACK_PNG").value_or("");
     s.sound_log_path = get("GAMEPACK_SOUND_LOG").value_or("");
     s.wav_path = get("GAMEPACK_WAV").value_or("");
+    s.printer_path = get("GAMEPACK_PRINTER").value_or("");
     out = std::move(s);
     return true;
 }

@@ -25,6 +25,7 @@ struct HarnessSettings {
     int64_t max_us = 36'000LL * 1'000'000;                        // GAMEPACK_MAX_SECONDS
     std::string screen_path, png_path, sound_log_path, wav_path;  // outputs; empty: none
     std::string record_path;                                      // GAMEPACK_RECORD
+    std::string printer_path;  // GAMEPACK_PRINTER: where printed pages go; empty: no printer
     // GAMEPACK_REPLAY: the recording read, which makes the run headless and virtual, on
     // the display, mouse, clock and date the recording names; the key script is unused.
     std::shared_ptr<const Tape> replay;

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 #include "console/headless/outputs.h"
 #include "console/headless/screen_dump.h"
 #include "console/machine.h"
+#include "console/printer/lp_printer.h"
 
 namespace gamepack {
 
@@ -54,6 +56,15 @@ void HeadlessFrontEnd::sleep_us(Machine& pc, int64_t us) {
     // Wake for the next scripted event or the stop.
     us = std::min(us, next_event_us() - pc.frame_us());
     if (us > 0) std::this_thread::sleep_for(std::chrono::microseconds(us));
+}
+
+bool HeadlessFrontEnd::print_page(Machine&, const std::vector<std::string>& cp437_lines) {
+    if (settings_.printer_path.empty()) return false;
+    std::ofstream out(settings_.printer_path, std::ios::binary | std::ios::app);
+    const std::string page = printer_page_text(cp437_lines);
+    out.write(page.data(), static_cast<std::streamsize>(page.size()));
+    out.close();
+    return static_cast<bool>(out);
 }
 
 void HeadlessFrontEnd::finish(Machine&, const ProgramExit&) {

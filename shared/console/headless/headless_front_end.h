@@ -23,6 +23,9 @@ class HeadlessFrontEnd : public FrontEnd {
     int64_t next_event_us() const override;
     void sleep_us(Machine& pc, int64_t us) override;
     void finish(Machine& pc, const ProgramExit& how) override;
+    // GAMEPACK_PRINTER: the page is appended to that file, a form feed after it;
+    // without it there is no printer.
+    bool print_page(Machine& pc, const std::vector<std::string>& cp437_lines) override;
 
     // When the harness stops the program.
     int64_t stop_us() const { return stop_us_; }

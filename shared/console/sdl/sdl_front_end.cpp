@@ -20,6 +20,7 @@
 #include "console/keyboard.h"
 #include "console/machine.h"
 #include "console/picture/png.h"
+#include "console/printer/lp_printer.h"
 #include "console/render.h"
 #include "console/sdl/audio.h"
 #include "console/sdl/display_fd.h"
@@ -258,6 +259,10 @@ class SdlFrontEnd : public FrontEnd {
             flush_keypad(pc);
             after_events(pc);
         }
+    }
+
+    bool print_page(Machine&, const std::vector<std::string>& cp437_lines) override {
+        return print_with_lp(cp437_lines);
     }
 
     void finish(Machine& pc, const ProgramExit& how) override {

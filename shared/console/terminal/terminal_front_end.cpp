@@ -15,6 +15,7 @@
 #include "console/cp437.h"
 #include "console/keyboard.h"
 #include "console/machine.h"
+#include "console/printer/lp_printer.h"
 #include "console/sdl/audio.h"
 #include "console/terminal/terminal_colours.h"
 
@@ -230,6 +231,10 @@ class TerminalFrontEnd : public FrontEnd {
         if (pc.picture_serial() != drawn_serial_)
             us = std::min(us, std::max<int64_t>(0, last_draw_us_ + kFrameUs - pc.frame_us()));
         wait_for_input(static_cast<int>(std::clamp<int64_t>((us + 999) / 1000, 0, 1000)));
+    }
+
+    bool print_page(Machine&, const std::vector<std::string>& cp437_lines) override {
+        return print_with_lp(cp437_lines);
     }
 
     void finish(Machine& pc, const ProgramExit& how) override {
