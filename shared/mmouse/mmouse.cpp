@@ -1,4 +1,6 @@
 // The mouse interface: the driver functions behind the procedures the games call.
+#include <algorithm>
+
 #include "library.h"
 
 namespace gamepack {
@@ -48,8 +50,12 @@ void Library::MOUSEBUTTONS(int16_t& left, int16_t& middle, int16_t& right, int16
         int chord = 0;
         int bits = mouse_bits();
         while (bits != 0) {
-            for (int i = 0; i < kChordPolls; ++i) {
-                pc.wait_until_us(pc.now_us() + kChordPollUs);
+            // A round of polls lasts its 200 polls' time: in real time, where a wait
+            // of 50 microseconds takes longer, fewer polls fill the same round, so a
+            // click is reported as soon as in virtual time.
+            const int64_t round_end = pc.now_us() + kChordPolls * kChordPollUs;
+            for (int i = 0; i < kChordPolls && pc.now_us() < round_end; ++i) {
+                pc.wait_until_us(std::min(round_end, pc.now_us() + kChordPollUs));
                 bits = mouse_bits();
                 chord |= bits;
             }

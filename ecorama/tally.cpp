@@ -1,0 +1,161 @@
+// The score screen before every game and the tally file of the ten best games: its
+// rows on screen, the record of a game, the comparison after it, the disk question.
+#include "console/numfmt.h"
+#include "console/program.h"
+#include "ecorama/ecorama.h"
+
+namespace gamepack {
+
+using namespace ecorama;
+
+std::string Ecorama::tally_path() const {
+    return pc.files().score_file(tally_name_.empty() ? "ECORA0.DAT" : tally_name_, "ECORAMA.DAT");
+}
+
+bool Ecorama::LOADTALLY(std::string& file_name) {
+    if (file_name.empty()) file_name = "ECORA0.DAT";
+    const auto text = pc.files().read_text(tally_path());
+    if (!text) return false;
+    return parse_tally(*text, tally_);
+}
+
+bool Ecorama::SAVETALLY(std::string& file_name) {
+    if (file_name.empty()) file_name = "ECORA0.DAT";
+    sort_tally(tally_);
+    pc.locate(25, 25, 0);
+    pc.print("< I'm writing the tally file! >");
+    return pc.files().replace(tally_path(), format_tally(tally_));
+}
+
+void Ecorama::TALLYROW(int16_t& screen_row, int16_t& column, int row) {
+    const TallyRow& f = tally_.rows[static_cast<size_t>(row)];
+    auto field_at = [&](int offset, const std::string& text) {
+        pc.locate(screen_row, column + offset, 0);
+        pc.print(text);
+    };
+    field_at(0, f[0]);
+    field_at(20, f[1]);
+    field_at(26, format_number("##", tally_number(f[2])));
+    field_at(33, f[3]);
+    field_at(42, format_number("#,###", tally_number(f[4])));
+    field_at(50, f[5]);
+    field_at(62, f[6]);
+    ++screen_row;
+}
+
+void Ecorama::RECORDGAME(int player) {
+    const Player& p = players_[static_cast<size_t>(player)];
+    tally_.rows[0] = {p.name,
+                      number_text(humans_allot_),
+                      number_text(p.on_board),
+                      kZones[static_cast<size_t>(p.type)].name,
+                      number_text(p.score),
+                      start_date_,
+                      pc.time()};
+}
+
+void Ecorama::stop_comparing(const std::string& report) {
+    compare_ = 0;
+    blank_rows(25, 25, 80);
+    pc.color(14, 0);
+    at(25, 1, report);
+    wait(3);
+    blank_rows(25, 25, 80);
+}
+
+void Ecorama::SCORESCREEN() {
+    for (;;) {
+        // 1.
+        pc.color(7, 0);
+        pc.cls();
+        GraphicsScreen& g = pc.graphics();
+        g.box(0, 0, 639, 250, 15);
+        g.box(2, 2, 637, 248, 15);
+        // 2: the tally, and the disk question when it cannot be read.
+        if (compare_ == 1 && !LOADTALLY(tally_name_)) {
+            RECORDGAME(last_top_);
+            for (;;) {
+                pc.locate(25, 1, 0);
+                pc.color(14, 0);
+                pc.print(std::string(68, ' '));
+                pc.locate(25, 10, 1);
+                pc.print("< DISK ACCESS ERROR >  Is disk ready");
+                ask();
+                if (last_answer_ == "Y" || last_code_ == keycode::kEnter) break;
+            }
+            pc.color(7, 0);
+            const bool written = SAVETALLY(tally_name_);
+            Tally check;
+            const auto text = pc.files().read_text(tally_path());
+            if (!written || !text || !parse_tally(*text, check)) {
+                stop_comparing("< The tally file " + tally_name_ +
+                               " cannot be written here: scores are not compared >");
+            }
+            continue;
+        }
+        break;
+    }
+    // 3.
+    tally_.rows[0][0] = "    Last Game:";
+    highest_ = 1, lowest_ = 9999;
+    // 4.
+    pc.color(7, 0);
+    at(2, 5, tally_.heading);
+    at(3, 5, tally_.underline);
+    // 5.
+    int16_t screen_row = 4, column = 5;
+    if (compare_ == 1) {
+        for (int row = 10; row >= 0; --row) TALLYROW(screen_row, column, row);
+        for (int row = 1; row <= 10; ++row) {
+            const float v = static_cast<float>(tally_number(tally_.rows[row][4]));
+            if (v > highest_) highest_ = v;
+            if (v < lowest_) lowest_ = v;
+        }
+    } else {
+        screen_row = 14;
+        TALLYROW(screen_row, column, 0);
+    }
+    // 6.
+    if (players_[1].name.empty()) MAKECURSORIMAGE();
+    // 7.
+    if (compare_ == 1) {
+        at(16, 5, "The highest score to date is" + number_text(highest_) + ".");
+        at(17, 5, "To qualify for the list, you must exceed" + number_text(lowest_) + ".");
+    }
+    // 8.
+    pc.locate(25, 10, 1);
+    pc.color(15, 0);
+    pc.print("Are you ready to play");
+    ask();
+    if (last_answer_ == "N") {
+        pc.set_screen(ScreenMode::kText);
+        pc.color(7, 0);
+        pc.cls();
+        end_program();
+    }
+}
+
+void Ecorama::COMPARESCORE(int top) {
+    // 1.
+    RECORDGAME(top);
+    blank_rows(22, 25);
+    if (compare_ != 1) return;
+    // 2.
+    const float s = players_[static_cast<size_t>(top)].score;
+    const std::string& name = players_[static_cast<size_t>(top)].name;
+    pc.locate(22, 10, 0);
+    if (s > highest_ || s > lowest_) {
+        pc.print((s > highest_ ? "CONGRATULATIONS!!!  " : "CONGRATULATIONS!  ") + name);
+        pc.locate(23, 10, 0);
+        for (int i = 0; i < 25; ++i) random_note(sound_, "MF", 45, 32, 32);
+        pc.print(s > highest_ ? "You not only won, but you have the highest score."
+                              : "Your score qualifies for the top ten highest scores.");
+    } else {
+        pc.print("SORRY!    You do not have a high score.");
+    }
+    if (!SAVETALLY(tally_name_))
+        stop_comparing("< The tally file " + tally_name_ +
+                       " cannot be written here: scores are not compared >");
+}
+
+}  // namespace gamepack

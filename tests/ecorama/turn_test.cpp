@@ -1,0 +1,116 @@
+// A person's turn by the keys: a capture, Esc ending the move phase and then the game,
+// the play-again question, and the end-of-game screen.
+#include <gtest/gtest.h>
+
+#include "support.h"
+
+namespace gamepack::ecorama_test {
+namespace {
+
+Key scan_key(uint8_t code) {
+    return Key{0, code, 0};
+}
+
+TEST(EcoramaTurn, APersonCapturesByKeysAndKeepsTheMovesLeftAfterEsc) {
+    Game g;
+    g.plain_board();
+    g.put(1, 2, 9, 4);
+    g.put(1, 1, 15, 7);
+    g.put(2, 2, 7, 4);
+    auto& p = g.game.players_[1];
+    p.moves = 3;
+    g.game.current_ = 1;
+    g.game.cursor_row_ = 9, g.game.cursor_column_ = 4;
+    g.t.key(Key{'\r', 0, 0}, 1);      // the marker under the cursor
+    g.t.key(scan_key(scan::kUp), 2);  // its destination: two cells up, over (7, 4)
+    g.t.key(scan_key(scan::kUp), 3);
+    g.t.key(Key{'\r', 0, 0}, 4);
+    g.t.key(Key{27, 0, 0}, 6);  // Esc on the grown marker, too big for the move left
+    EXPECT_TRUE(g.game.move_phase());
+    EXPECT_EQ(p.score, 2);
+    EXPECT_EQ(p.moves, 1);
+    EXPECT_EQ(p.escapes, 1);
+    EXPECT_EQ(g.game.owner_[5][4], 1);
+    EXPECT_EQ(g.game.size_[5][4], 3);
+    EXPECT_EQ(g.game.owner_[7][4], 0);
+    EXPECT_EQ(g.game.players_[2].reserve, 24);
+    EXPECT_EQ(g.game.players_[2].on_board, 0);
+
+    // Esc in a later move phase, with no refused choice between, ends the game.
+    p.moves = 2;
+    g.game.cursor_row_ = 15, g.game.cursor_column_ = 7;
+    g.t.key(Key{27, 0, 0}, g.t.pc.now_us() / 1e6 + 1);
+    EXPECT_FALSE(g.game.move_phase());
+}
+
+TEST(EcoramaTurn, TwoMovesStepASizeOneMarkerTwice) {
+    Game g;
+    g.plain_board();
+    g.put(1, 1, 9, 4);
+    g.game.players_[1].moves = 2;
+    g.game.cursor_row_ = 9, g.game.cursor_column_ = 4;
+    const std::pair<uint8_t, double> keys[] = {{'\r', 1}, {'D', 2}, {'\r', 3},
+                                               {'\r', 4}, {'D', 5}, {'\r', 6}};
+    for (const auto& [k, at] : keys) g.t.key(k == 'D' ? scan_key(scan::kDown) : Key{k, 0, 0}, at);
+    EXPECT_TRUE(g.game.move_phase());
+    EXPECT_EQ(g.game.owner_[13][4], 1);
+    EXPECT_EQ(g.game.players_[1].moves, 0);
+}
+
+TEST(EcoramaTurn, EscAtTheSpinEndsTheGame) {
+    Game g;
+    g.plain_board();
+    g.put(1, 1, 9, 4);
+    g.t.key(Key{27, 0, 0}, 1);
+    EXPECT_FALSE(g.game.TAKETURN());
+    EXPECT_EQ(g.row_text(24).substr(9, 40), "It's your turn P1.  Press <ENTER> to spi");
+}
+
+TEST(EcoramaTurn, AWaitingNMakesThePlayAgainDefaultNo) {
+    struct Case {
+        const char* waiting;
+        char answer;
+        bool again;
+        const char* prompt;
+    };
+    const Case cases[] = {
+        {"", '\r', true, " (Y/n)?"},
+        {"n", '\r', false, " (y/N)?"},
+        {"N", 'y', true, " (y/N)?"},
+        {"x", '\r', true, " (Y/n)?"},
+    };
+    for (const Case& c : cases) {
+        Game g;
+        g.t.push_now(c.waiting);
+        g.t.key(Key{static_cast<uint8_t>(c.answer), 0, 0}, 1);
+        std::string prompt;
+        g.t.fe.schedule(testing::TestMachine::us(0.5),
+                        [&](Machine&) { prompt = g.row_text(25).substr(37, 7); });
+        EXPECT_EQ(g.game.play_again(), c.again) << c.waiting;
+        EXPECT_EQ(prompt, c.prompt) << c.waiting;
+    }
+}
+
+TEST(EcoramaEndGame, TheSoleSurvivorWinsFiftyAndTheScoresShowInTheRack) {
+    Game g;
+    g.plain_board();
+    g.game.players_[1].score = 7;
+    g.game.players_[2].score = 3;
+    g.game.ENDGAME(1);
+    EXPECT_EQ(g.row_text(22).substr(19, 40), "The only survivor in the Biosphere is P1");
+    EXPECT_EQ(g.row_text(23).substr(19, 33), "Ecorama declares P1 the WINNER!  ");
+    EXPECT_EQ(g.t.pc.cell(23, 37).fg, kZones[1].colour);
+    EXPECT_EQ(g.game.players_[1].score, 57);
+    EXPECT_EQ(g.row_text(12).substr(70, 3), " 57");
+    EXPECT_EQ(g.row_text(14).substr(70, 3), "  3");
+    EXPECT_EQ(g.game.top_scorer(), 1);
+
+    Game none;
+    none.plain_board();
+    none.game.ENDGAME(kNobodySurvived);
+    EXPECT_EQ(none.row_text(22).substr(19, 44), "All creatures in the Biosphere have expired.");
+    EXPECT_EQ(none.game.top_scorer(), 0);
+}
+
+}  // namespace
+}  // namespace gamepack::ecorama_test
