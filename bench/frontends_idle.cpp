@@ -1,6 +1,7 @@
-// Idle cost of a real front end: a program waiting at a key poll, in the window or the
-// terminal (whichever GAMEPACK_VIDEO names). Writes its CPU time as a share of one core
-// over the wall time to OUTFILE (the terminal's screen is the program's own meanwhile).
+// Idle cost of a real front end: a program waiting at a key poll at a text prompt with
+// its cursor shown, in the window or the terminal (whichever GAMEPACK_VIDEO names). Writes its CPU
+// time as a share of one core over the wall time to OUTFILE (the terminal's screen is the program's
+// own meanwhile).
 //   bench_frontends_idle SECONDS OUTFILE
 #include <chrono>
 #include <cstdio>
@@ -22,7 +23,8 @@ int main(int argc, char** argv) {
     const int status = run_program("bench_frontends_idle", argc, argv, [&](Machine& pc) {
         pc.color(7, 0);
         pc.cls();
-        pc.print_line("Waiting at a key poll...");
+        pc.print("Your order? ");
+        pc.locate({}, {}, 1);  // the cursor shown, blinking in the window
         // Settle first: the first picture, the audio device.
         const auto settle = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
         while (std::chrono::steady_clock::now() < settle) pc.inkey();

@@ -1,5 +1,5 @@
 // Idle cost: a program waiting at a key poll in real time, headless. Prints its CPU
-// time as a share of one core over the wall time (budget: 1 %).
+// time as a share of one core over the wall time (budget: 0.1 %).
 //   bench_idle [SECONDS]      (default 10)
 #include <chrono>
 #include <cstdio>
@@ -31,8 +31,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf(
-        "idle cost: %.3f %% of one core (%.3f s CPU over %.1f s waiting at a key poll; budget 1 "
-        "%%)\n",
+        "headless idle cost: %.3f %% of one core (%.3f s CPU over %.1f s waiting at a key poll; "
+        "budget 0.1 %%)\n",
         100.0 * cpu_s / wall_s, cpu_s, wall_s);
     return 0;
 }

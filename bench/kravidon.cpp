@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <vector>
 
 #include "bench_common.h"
@@ -23,6 +24,16 @@ kravidon::KravidonData shipped_data(Machine& pc) {
     const auto lines = pc.files().read_lines(pc.files().data_file("KRAVIDON.DAT"));
     return lines ? kravidon::read_kravidon_data(*lines) : kravidon::KravidonData{};
 }
+
+// Adds up the lengths of the stretches the voice queues.
+struct SirenLength : SoundFollower {
+    void follow(const SoundTimeline& timeline, int64_t) override {
+        for (const Stretch& s : timeline.take_since(place)) seconds += s.duration_us / 1e6;
+    }
+    int64_t sound_needed_from_us() const override { return std::numeric_limits<int64_t>::max(); }
+    uint64_t place = 0;
+    double seconds = 0;
+};
 
 }  // namespace
 
@@ -65,13 +76,15 @@ int main(int argc, char** argv) {
             mark_us = now_us;
         }
 
-        // The siren as the sound log writes it.
+        // The siren as the sound log writes it: followed as the log follows the voice.
         game.sound_ = 2;
-        const size_t before = pc.sound().copy().size();
+        SirenLength siren;
+        siren.place = pc.sound().appended();
+        pc.follow_sound(&siren);
         game.effect('D');
-        const auto stretches = pc.sound().copy();
-        for (size_t i = before; i < stretches.size(); ++i)
-            siren_logged_s += stretches[i].duration_us / 1e6;
+        siren.follow(pc.sound(), pc.timeline_us());
+        pc.follow_sound(nullptr);
+        siren_logged_s = siren.seconds;
         for (int pass = 0; pass < 2; ++pass) {
             for (int f = 2200; f >= 800; f -= 10) siren_nominal_s += 50.0 / f / 18.2;
             for (int f = 800; f <= 2200; f += 10) siren_nominal_s += 50.0 / f / 18.2;

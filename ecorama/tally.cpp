@@ -14,17 +14,28 @@ std::string Ecorama::tally_path() const {
 
 bool Ecorama::LOADTALLY(std::string& file_name) {
     if (file_name.empty()) file_name = "ECORA0.DAT";
-    const auto text = pc.files().read_text(tally_path());
+    const auto text = pc.files().read_text(tally_path(), FileKind::kScore);
     if (!text) return false;
     return parse_tally(*text, tally_);
 }
 
 bool Ecorama::SAVETALLY(std::string& file_name) {
     if (file_name.empty()) file_name = "ECORA0.DAT";
-    sort_tally(tally_);
     pc.locate(25, 25, 0);
     pc.print("< I'm writing the tally file! >");
-    return pc.files().replace(tally_path(), format_tally(tally_));
+    // The list as the file holds it now, with a game that another program saved into
+    // it since it was read, takes this game (row 0) in; without a readable file, the
+    // table in memory.
+    return pc.files().update(tally_path(), FileKind::kScore,
+                             [this](const std::optional<std::string>& current) {
+                                 Tally now;
+                                 if (current && parse_tally(*current, now)) {
+                                     now.rows[0] = tally_.rows[0];
+                                     tally_ = now;
+                                 }
+                                 sort_tally(tally_);
+                                 return format_tally(tally_);
+                             });
 }
 
 void Ecorama::TALLYROW(int16_t& screen_row, int16_t& column, int row) {

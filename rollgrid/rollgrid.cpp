@@ -60,7 +60,12 @@ bool Rollgrid::start_up() {
     int16_t no_flag = 0;
     PACE(shared.SCREENWIDTH, in(Fixed(0)), no_flag);
 
-    const auto lines = pc.files().read_lines(pc.files().data_file(kDataName));
+    ReadProblem problem = ReadProblem::kNone;
+    const auto lines =
+        pc.files().read_lines(pc.files().data_file(kDataName), FileKind::kData, &problem);
+    // Something in the data file's place that is no file, or far too large for one,
+    // is a corrupt data file.
+    if (!lines && problem != ReadProblem::kMissing) data_failure("ROLLGRID DATA FILE CORRUPT!");
     if (!lines) data_failure("< ROLLGRID.DAT not found! >");
     const RollgridData data = read_rollgrid_data(*lines);
     show_title(data.title);

@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "console/fixed.h"
 #include "console/machine.h"
@@ -151,6 +152,7 @@ class Library {
         std::string date;
     };
     std::array<ScoreSlot, 11> table_{};
+    std::vector<ScoreSlot> unsaved_;  // results of the run whose save failed
     std::string score_file_;
     bool score_failed_ = false;
     bool topten_called_ = false;
@@ -174,7 +176,10 @@ class Library {
     int mouse_bits();
     // TOPTEN's pieces.
     void topten_read();
-    void topten_write();
+    // Takes the file's lines into slots 10 down to 1; false when it has fewer than ten.
+    bool topten_take(const std::vector<std::string>& lines);
+    // Sorts the current game into the table and rewrites the file.
+    void topten_save();
     void topten_box(int top, int bottom, int left, int right, float frame, float text);
     std::string topten_entry(const ScoreSlot& slot, const std::string& name) const;
 };

@@ -87,6 +87,10 @@ std::optional<double> read_top_score(std::string_view text) {
     const std::string item = read_item(text.substr(0, end));
     double value = 0;
     if (!parse_number(item, value) || !std::isfinite(value)) return std::nullopt;
+    // A score the panel's field cannot show is no score.
+    const std::string shown = format_number(kTopScoreField, value);
+    if (shown.size() != kTopScoreField.size() || shown.find('%') != std::string::npos)
+        return std::nullopt;
     return value;
 }
 

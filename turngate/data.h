@@ -91,7 +91,9 @@ TurngateData read_turngate_data(const std::vector<std::string>& lines);
 bool board_has_room(const Board& board);
 
 // TURNGATE.TOP: the top score, the date and the time of the record.
-// Reading takes the first item as a number; anything else gives nothing.
+// Reading takes the first item as a number, within what the panel's field for it
+// shows; anything else gives nothing.
+inline constexpr std::string_view kTopScoreField = " ###,###";
 std::optional<double> read_top_score(std::string_view text);
 std::string top_score_line(double score, std::string_view date, std::string_view time);
 

@@ -65,15 +65,20 @@ void Turngate::status_display() {
 
 void Turngate::read_top_score() {
     const std::string path = pc.files().score_file(kTopFile, kDataFile, false);
-    const auto text = pc.files().read_text(path);
+    const auto text = pc.files().read_text(path, FileKind::kScore);
     if (!text) return;
     if (const auto value = turngate::read_top_score(*text)) top_score_ = *value;
 }
 
 void Turngate::write_top_score() {
-    // A write that fails leaves the old file; the game goes on.
+    // A write that fails leaves the old file; the game goes on. A higher record that
+    // another program saved meanwhile stays.
     const std::string path = pc.files().score_file(kTopFile, kDataFile, true);
-    pc.files().replace(path, top_score_line(top_score_, pc.date(), pc.time()));
+    const std::string line = top_score_line(top_score_, pc.date(), pc.time());
+    pc.files().update(path, FileKind::kScore, [&](const std::optional<std::string>& current) {
+        const auto theirs = current ? turngate::read_top_score(*current) : std::nullopt;
+        return theirs && *theirs > top_score_ ? *current : line;
+    });
 }
 
 bool Turngate::end_game() {
@@ -135,7 +140,7 @@ bool Turngate::end_game() {
     pc.locate(19, 63, 0);
     pc.print_line(" TOP SCORE");
     pc.locate(20, 63);
-    pc.print(format_number(" ###,###", top_score_));
+    pc.print(format_number(kTopScoreField, top_score_));
     if (run_best_ < s) run_best_ = s;
     if (run_best_ > top_score_ && s > 2000) {
         top_score_ = run_best_;

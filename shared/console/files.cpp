@@ -3,15 +3,19 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 namespace gamepack {
@@ -50,6 +54,44 @@ std::string join(const std::string& dir, std::string_view name) {
 bool is_file(const std::string& path) {
     std::error_code ec;
     return fs::is_regular_file(path, ec);
+}
+
+// Anything by that name: a file, a folder, a device (a dangling link is nothing).
+bool exists(const std::string& path) {
+    std::error_code ec;
+    return fs::exists(path, ec);
+}
+
+// Temporary files of replace() are ".NAME.tmpPID-N"; the writer's PID, or 0 when
+// `name` is not one.
+pid_t temp_file_writer(const std::string& name) {
+    if (name.size() < 2 || name.front() != '.') return 0;
+    const size_t dash = name.rfind('-');
+    const size_t tmp = name.rfind(".tmp", dash);
+    if (dash == std::string::npos || tmp == std::string::npos || tmp == 0) return 0;
+    const auto digits = [&](size_t from, size_t to) {
+        if (from >= to) return false;
+        for (size_t i = from; i < to; ++i)
+            if (name[i] < '0' || name[i] > '9') return false;
+        return true;
+    };
+    const size_t pid_from = tmp + 4;
+    if (!digits(pid_from, dash) || !digits(dash + 1, name.size()) || dash - pid_from > 9) return 0;
+    return static_cast<pid_t>(std::stol(name.substr(pid_from, dash - pid_from)));
+}
+
+// Removes the temporary files in `dir` left by replaces whose process no longer
+// exists (killed while saving).
+void remove_litter(const fs::path& dir) {
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        const pid_t pid = temp_file_writer(name);
+        if (pid <= 0 || pid == ::getpid()) continue;
+        if (::kill(pid, 0) == 0 || errno != ESRCH) continue;  // alive, or not ours to judge
+        std::error_code ignored;
+        if (it->is_regular_file(ignored)) fs::remove(it->path(), ignored);
+    }
 }
 
 bool write_all(int fd, const char* data, size_t size) {
@@ -106,6 +148,87 @@ FilePlaces FilePlaces::from_environment(const std::string& program_path) {
     return p;
 }
 
+size_t max_file_bytes(FileKind kind) {
+    switch (kind) {
+        case FileKind::kScore:
+            return 64 * 1024;
+        case FileKind::kScript:
+            return 16 * 1024 * 1024;
+        case FileKind::kData:
+            break;
+    }
+    return 1024 * 1024;
+}
+
+std::string describe_read_problem(ReadProblem problem, FileKind kind) {
+    switch (problem) {
+        case ReadProblem::kNone:
+            return "was read";
+        case ReadProblem::kMissing:
+            return "does not exist";
+        case ReadProblem::kNotAFile:
+            return "is not a regular file";
+        case ReadProblem::kTooLarge: {
+            const size_t kb = max_file_bytes(kind) / 1024;
+            return "is too large (over " +
+                   (kb >= 1024 ? std::to_string(kb / 1024) + " MB" : std::to_string(kb) + " KB") +
+                   ")";
+        }
+        case ReadProblem::kUnreadable:
+            break;
+    }
+    return "cannot be read";
+}
+
+std::optional<std::string> read_bounded(const std::string& path, FileKind kind,
+                                        ReadProblem* problem) {
+    ReadProblem ignored;
+    ReadProblem& why = problem ? *problem : ignored;
+    why = ReadProblem::kNone;
+    // Non-blocking open, so that a FIFO or device in a file's place cannot hang the
+    // program; only regular files are read.
+    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (!fd.ok()) {
+        why = errno == ENOENT || errno == ENOTDIR ? ReadProblem::kMissing
+              : errno == ENXIO                    ? ReadProblem::kNotAFile
+                                                  : ReadProblem::kUnreadable;
+        return std::nullopt;
+    }
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) {
+        why = ReadProblem::kUnreadable;
+        return std::nullopt;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        why = ReadProblem::kNotAFile;
+        return std::nullopt;
+    }
+    const size_t limit = max_file_bytes(kind);
+    if (st.st_size < 0 || static_cast<uint64_t>(st.st_size) > limit) {
+        why = ReadProblem::kTooLarge;
+        return std::nullopt;
+    }
+    std::string text;
+    text.reserve(static_cast<size_t>(st.st_size));
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd.get(), buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            why = ReadProblem::kUnreadable;
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        // A file that grows while it is read stops at the limit all the same.
+        if (text.size() + static_cast<size_t>(n) > limit) {
+            why = ReadProblem::kTooLarge;
+            return std::nullopt;
+        }
+        text.append(buf, static_cast<size_t>(n));
+    }
+    return text;
+}
+
 Files::Files(FilePlaces places) : places_(std::move(places)) {}
 
 std::vector<std::string> Files::split_lines(std::string_view text) {
@@ -126,43 +249,23 @@ std::vector<std::string> Files::split_lines(std::string_view text) {
     return lines;
 }
 
-std::optional<std::string> Files::read_text(const std::string& path) const {
-    std::optional<std::string> text = read_whole(path);
+std::optional<std::string> Files::read_text(const std::string& path, FileKind kind,
+                                            ReadProblem* problem) const {
+    std::optional<std::string> text = read_bounded(path, kind, problem);
     if (watcher_) watcher_->file_read(path, text);
     return text;
 }
 
-std::optional<std::string> Files::read_whole(const std::string& path) {
-    // Non-blocking open, so that a FIFO or device in a file's place cannot hang the
-    // program; only regular files are read.
-    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (!fd.ok()) return std::nullopt;
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-    std::string text;
-    text.reserve(static_cast<size_t>(st.st_size));
-    char buf[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd.get(), buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return std::nullopt;
-        }
-        if (n == 0) break;
-        text.append(buf, static_cast<size_t>(n));
-    }
-    return text;
-}
-
-std::optional<std::vector<std::string>> Files::read_lines(const std::string& path) const {
-    auto text = read_text(path);
+std::optional<std::vector<std::string>> Files::read_lines(const std::string& path, FileKind kind,
+                                                          ReadProblem* problem) const {
+    auto text = read_text(path, kind, problem);
     if (!text) return std::nullopt;
     return split_lines(*text);
 }
 
 std::string Files::data_file(std::string_view name) const {
     const std::string here = join(places_.current_dir, name);
-    if (is_file(here)) return here;
+    if (exists(here)) return here;
     // A folder named by the tester overrides both copies, found or not.
     if (!places_.data_dir_override.empty()) return join(places_.data_dir_override, name);
     for (const std::string* dir : {&places_.installed_data_dir, &places_.build_data_dir}) {
@@ -197,6 +300,7 @@ bool Files::replace(const std::string& path, std::string_view content) const {
     const fs::path target(path);
     const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
     const std::string stem = "." + target.filename().string() + ".tmp" + std::to_string(::getpid());
+    remove_litter(dir);
 
     static std::atomic<unsigned> counter = 0;
     std::string temp;
@@ -229,6 +333,32 @@ bool Files::replace(const std::string& path, std::string_view content) const {
     Descriptor dir_fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir_fd.ok()) ::fsync(dir_fd.get());
     return true;
+}
+
+bool Files::update(const std::string& path, FileKind kind, const Merge& merge) const {
+    const fs::path target(path);
+    const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    const std::string lock_path = (dir / ("." + target.filename().string() + ".lock")).string();
+    // The lock file stays: removing it would let a third program lock a new one while
+    // a second still holds the old.
+    Descriptor lock(::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666));
+    bool locked = false;
+    if (lock.ok()) {
+        using Clock = std::chrono::steady_clock;
+        const auto give_up = Clock::now() + std::chrono::milliseconds(kLockWaitMs);
+        for (;;) {
+            if (::flock(lock.get(), LOCK_EX | LOCK_NB) == 0) {
+                locked = true;
+                break;
+            }
+            if (errno != EWOULDBLOCK && errno != EINTR) break;
+            if (Clock::now() >= give_up) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    const bool ok = replace(path, merge(read_text(path, kind)));
+    if (locked) ::flock(lock.get(), LOCK_UN);
+    return ok;
 }
 
 }  // namespace gamepack

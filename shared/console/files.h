@@ -1,12 +1,40 @@
 #pragma once
 // All file access of the library and the games: text files read as CP437 lines,
 // files replaced atomically, and the places of data files and score files.
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace gamepack {
+
+// What a file is read as, which sets the largest size it may have: generous for real
+// files, small enough that a file in the wrong place is never read whole.
+enum class FileKind {
+    kData,    // a data file or palette file: 1 MB
+    kScore,   // a score file: 64 KB
+    kScript,  // a key script or a recording: 16 MB
+};
+size_t max_file_bytes(FileKind kind);
+
+// Why a file gave no text.
+enum class ReadProblem {
+    kNone,
+    kMissing,     // nothing by that name (or a folder on the way is missing)
+    kNotAFile,    // a folder, device, FIFO or socket in the file's place
+    kTooLarge,    // more bytes than its kind may have
+    kUnreadable,  // no permission, or a read error
+};
+// One line about a problem, such as "is not a regular file".
+std::string describe_read_problem(ReadProblem problem, FileKind kind);
+
+// Reads a whole regular file of at most `kind`'s size, never blocking on a FIFO or a
+// device and never reading more than the limit. Nothing, with the reason in
+// `problem` when given, when the file cannot be read so.
+std::optional<std::string> read_bounded(const std::string& path, FileKind kind,
+                                        ReadProblem* problem = nullptr);
 
 // Told of every file a program reads: a recording keeps them, a replay checks them.
 class FileReadWatcher {
@@ -35,13 +63,18 @@ class Files {
     // counts; line ends are never part of a line.
     static std::vector<std::string> split_lines(std::string_view text);
 
-    // The whole file, or nothing when it cannot be read.
-    std::optional<std::string> read_text(const std::string& path) const;
-    std::optional<std::vector<std::string>> read_lines(const std::string& path) const;
+    // The whole file, or nothing when it cannot be read (see read_bounded).
+    std::optional<std::string> read_text(const std::string& path, FileKind kind = FileKind::kData,
+                                         ReadProblem* problem = nullptr) const;
+    std::optional<std::vector<std::string>> read_lines(const std::string& path,
+                                                       FileKind kind = FileKind::kData,
+                                                       ReadProblem* problem = nullptr) const;
 
-    // Where to open the data file `name`: the current directory when it is there,
-    // otherwise GAMEPACK_DATA_DIR when set, otherwise the installed copy, otherwise
-    // the build tree's. The current directory's name when none exists anywhere.
+    // Where to open the data file `name`: the current directory when anything by that
+    // name is there (a folder or device too, so that reading it reports the fault
+    // rather than the installed copy standing in), otherwise GAMEPACK_DATA_DIR when
+    // set, otherwise the installed copy, otherwise the build tree's. The current
+    // directory's name when none exists anywhere.
     std::string data_file(std::string_view name) const;
 
     // Where the score file `name` of the program whose data file is `data_name` lives:
@@ -56,7 +89,21 @@ class Files {
 
     // Writes `content` to a temporary file in the same folder, flushes it and renames
     // it over `path`. On any failure the old file stays as it was and false is returned.
+    // Temporary files of earlier replaces in that folder whose writing process is gone
+    // are removed first.
     bool replace(const std::string& path, std::string_view content) const;
+
+    // The text a locked update found in the file: nothing when there was none or it
+    // could not be read (as read_text gives it).
+    using Merge = std::function<std::string(const std::optional<std::string>& current)>;
+    // Rewrites the score file at `path` when two programs may save into it at once:
+    // takes an advisory lock on the lock file beside it (".NAME.lock"), reads the file
+    // again under the lock, lets `merge` make the new content from what it holds,
+    // replaces the file and unlocks. A lock held elsewhere is waited for at most
+    // kLockWaitMs; past that the update goes on without it. False when the write
+    // failed (the old file then stays as it was).
+    bool update(const std::string& path, FileKind kind, const Merge& merge) const;
+    static constexpr int kLockWaitMs = 1000;
 
     // For tests: the next replace fails after writing this many bytes.
     void inject_write_fault(size_t after_bytes) const { fault_after_ = after_bytes; }
@@ -65,8 +112,6 @@ class Files {
     void watch_reads(FileReadWatcher* watcher) const { watcher_ = watcher; }
 
   private:
-    static std::optional<std::string> read_whole(const std::string& path);
-
     FilePlaces places_;
     mutable std::optional<size_t> fault_after_;
     mutable FileReadWatcher* watcher_ = nullptr;

@@ -50,6 +50,11 @@ class FrontEnd {
     // scripted event, the harness stop); waits never jump past it.
     virtual int64_t next_event_us() const { return std::numeric_limits<int64_t>::max(); }
 
+    // The earliest machine time of the voice's timeline the front end still needs
+    // (an audio device plays a little behind); the machine lets go of what ended
+    // before it. By default: only what has not ended yet.
+    virtual int64_t sound_needed_from_us(const Machine& pc) const;
+
     // Real time: sleeps at most `us`, waking early when input arrives.
     virtual void sleep_us(Machine& pc, int64_t us) = 0;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "console/colours.h"
 #include "console/program.h"
@@ -9,13 +10,17 @@
 namespace gamepack {
 
 namespace {
-constexpr int64_t kEmptyPollUs = 1000;        // what an empty poll costs in virtual time
-constexpr int64_t kRealSliceUs = 16'000;      // real-time waits pump the front end this often
-constexpr int kLongIdlePolls = 250;           // after this many empty polls in a row...
-constexpr int64_t kLongIdleSleepUs = 25'000;  // ...a real-time poll may sleep this long (front
-                                              // ends with input wake at once for it)
-constexpr int64_t kHoldSliceUs = 1'000'000;   // a front end that holds the program is asked
-                                              // this often whether it still does
+constexpr int64_t kEmptyPollUs = 1000;       // what an empty poll costs in virtual time
+constexpr int kLongIdlePolls = 30;           // after this many empty polls in a row with nothing
+                                             // shown meanwhile, the program is waiting:
+constexpr int64_t kTimerTickUs = 54'945;     // one that watches the clock sleeps at most one
+                                             // tick of the PC's timer (1/18.2 s) a poll, since
+                                             // the timer it reads moves no faster,
+constexpr int64_t kIdleSliceUs = 1'000'000;  // one that only waits for input sleeps until the
+                                             // front end has something due (a key, a mouse
+                                             // event, the cursor's blink, a resize) or this
+constexpr int64_t kHoldSliceUs = 1'000'000;  // a front end that holds the program is asked
+                                             // this often whether it still does
 }  // namespace
 
 Machine::Machine(FrontEnd& front_end, Clock clock, Files files)
@@ -38,6 +43,19 @@ int64_t Machine::frame_us() const {
     return clock_.virtual_time() ? clock_.now_us() : steady_now_us() - frame_zero_us_;
 }
 
+int64_t FrontEnd::sound_needed_from_us(const Machine& pc) const {
+    return pc.timeline_us();
+}
+
+void Machine::follow_sound() {
+    int64_t needed_from_us = front_end_.sound_needed_from_us(*this);
+    if (sound_follower_) {
+        sound_follower_->follow(sound_, timeline_us());
+        needed_from_us = std::min(needed_from_us, sound_follower_->sound_needed_from_us());
+    }
+    sound_.forget_until(needed_from_us);
+}
+
 void Machine::pump() {
     try {
         front_end_.pump(*this);
@@ -45,6 +63,7 @@ void Machine::pump() {
             front_end_.sleep_us(*this, kHoldSliceUs);
             front_end_.pump(*this);
         }
+        follow_sound();
     } catch (const ProgramExit& e) {
         record_end(e.status);
         throw;
@@ -150,6 +169,7 @@ int64_t Machine::read_clock() {
         return t;
     }
     const int64_t t = clock_.now_us();
+    clock_read_ = true;
     if (recorder_) {
         TapeEvent e{TapeEvent::Kind::kClock};
         e.value = t;
@@ -473,7 +493,7 @@ bool Machine::wait_core(int64_t t_us, const std::function<bool()>& done) {
         if (done && done()) return true;
         const int64_t now = clock_.now_us();
         if (now >= t_us) return false;
-        front_end_.sleep_us(*this, std::min(t_us - now, kRealSliceUs));
+        front_end_.sleep_us(*this, std::min(t_us - now, kIdleSliceUs));
     }
 }
 
@@ -508,8 +528,18 @@ void Machine::idle_poll() {
         clock_.advance_to(t);
         return;
     }
-    ++empty_polls_;
-    front_end_.sleep_us(*this, empty_polls_ > kLongIdlePolls ? kLongIdleSleepUs : kEmptyPollUs);
+    // A change of the picture since the last poll means the program is busy between
+    // its polls, not waiting.
+    if (picture_serial() != idle_serial_) {
+        idle_serial_ = picture_serial();
+        empty_polls_ = 0;
+    }
+    // A program that reads the clock during a run of empty polls is waiting for a tick.
+    if (++empty_polls_ == 1) watching_clock_ = false;
+    watching_clock_ = std::exchange(clock_read_, false) || watching_clock_;
+    int64_t sleep_us = kEmptyPollUs;
+    if (empty_polls_ > kLongIdlePolls) sleep_us = watching_clock_ ? kTimerTickUs : kIdleSliceUs;
+    front_end_.sleep_us(*this, sleep_us);
 }
 
 }  // namespace gamepack

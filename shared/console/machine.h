@@ -41,6 +41,17 @@ struct Cursor {
     int start = 5, stop = 7;  // scan lines of the 8-line cell of the time (0-7)
 };
 
+// Follows the voice's timeline as the run goes (the sound log and the WAV file are
+// written so), so that the machine need not keep what it has taken.
+class SoundFollower {
+  public:
+    virtual ~SoundFollower() = default;
+    // Called from every pump: takes what is new in `timeline`, machine time `now_us`.
+    virtual void follow(const SoundTimeline& timeline, int64_t now_us) = 0;
+    // The earliest machine time of the timeline it still needs.
+    virtual int64_t sound_needed_from_us() const = 0;
+};
+
 class Machine : private FileReadWatcher {
   public:
     static constexpr int kRows = 25;
@@ -157,6 +168,8 @@ class Machine : private FileReadWatcher {
     Random& random() { return random_; }
     SoundTimeline& sound() { return sound_; }
     const SoundTimeline& sound() const { return sound_; }
+    // From now on `follower` (nothing: no one) follows the voice as the run goes.
+    void follow_sound(SoundFollower* follower) { sound_follower_ = follower; }
     const Files& files() const { return files_; }
 
     // ---- for front ends
@@ -198,6 +211,8 @@ class Machine : private FileReadWatcher {
     // Brings input in through the front end; waits while the front end holds the
     // program; ends the program when a close was requested.
     void pump();
+    // Hands the voice's new stretches on and lets go of those no one needs.
+    void follow_sound();
     void touch() { ++serial_; }
     TextPage& active_text();
     void put_char(unsigned char ch);
@@ -211,6 +226,7 @@ class Machine : private FileReadWatcher {
     Files files_;
     Random random_;
     SoundTimeline sound_;
+    SoundFollower* sound_follower_ = nullptr;
     Keyboard keyboard_;
     MouseDriver mouse_;
 
@@ -226,6 +242,9 @@ class Machine : private FileReadWatcher {
     int fg_ = 7, bg_ = 0;
     uint64_t serial_ = 0;
     int empty_polls_ = 0;
+    uint64_t idle_serial_ = 0;     // the picture at the last empty poll
+    bool clock_read_ = false;      // the program read the clock since the last empty poll
+    bool watching_clock_ = false;  // ...or during this run of empty polls
     bool close_requested_ = false;
     int64_t frame_zero_us_ = 0;
     std::unique_ptr<Recorder> recorder_;

@@ -188,7 +188,10 @@ int run_program(const std::string& name, int argc, char** argv,
             clock = Clock(true, start_of_day_us, date);
         }
         const std::string program_path = argc > 0 && argv && argv[0] ? argv[0] : name;
+        // Written as the run goes, so that a long run's sound costs disk, not memory.
+        SoundOutputs sound_outputs(outputs.sound_log, outputs.wav);
         Machine pc(*chosen.front_end, clock, Files(FilePlaces::from_environment(program_path)));
+        if (!outputs.sound_log.empty() || !outputs.wav.empty()) pc.follow_sound(&sound_outputs);
         if (replay) pc.replay_from(*replay, replay_until);
         if (!record_path.empty()) {
             RecordingHeader header{name,
@@ -224,7 +227,8 @@ int run_program(const std::string& name, int argc, char** argv,
             if (how.status != ProgramExit::kInternal)
                 how = ProgramExit{ProgramExit::kInternal, "unexpected error"};
         }
-        for (auto& message : write_outputs(pc, outputs)) write_errors.push_back(std::move(message));
+        for (auto& message : write_outputs(pc, outputs, &sound_outputs))
+            write_errors.push_back(std::move(message));
     } catch (const std::exception& e) {
         how = ProgramExit{ProgramExit::kInternal, e.what()};
     }

@@ -1,5 +1,6 @@
 #include "getfield/scorefile.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -67,6 +68,15 @@ class LineReader {
     size_t i_ = 0;
 };
 
+// The number fields of the box's entry line.
+constexpr std::string_view kScoreField = "###,###";
+constexpr std::string_view kSpeedField = "#.##";
+
+bool fits(std::string_view field, float value) {
+    const std::string shown = format_number(field, value);
+    return shown.size() == field.size() && shown.front() != '%';
+}
+
 std::string file_text(std::string_view text) {
     std::string out(text);
     for (char& c : out)
@@ -82,8 +92,21 @@ bool parse_score_line(std::string_view line, ScoreRecord& out) {
     if (!in.quoted(record.name) || !in.expect(',') || !in.number(record.score) || !in.expect(',') ||
         !in.number(record.speed) || !in.expect(',') || !in.quoted(record.date) || !in.at_end())
         return false;
+    // A number the box cannot show (it would print as "%3.402823E+38") is no entry.
+    if (!fits(kScoreField, record.score) || !fits(kSpeedField, record.speed)) return false;
     out = std::move(record);
     return true;
+}
+
+size_t read_score_lines(const std::vector<std::string>& lines,
+                        std::array<ScoreRecord, 10>& best_first) {
+    const size_t count = std::min(lines.size(), best_first.size());
+    for (size_t i = 0; i < count; ++i) {
+        ScoreRecord record;  // empty unless the line reads whole
+        parse_score_line(lines[i], record);
+        best_first[i] = std::move(record);
+    }
+    return count;
 }
 
 std::string format_score_line(const ScoreRecord& record) {

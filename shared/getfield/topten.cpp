@@ -1,6 +1,7 @@
 // The top-ten score box: the table of the game's score file, the current game, the
 // player's name, and the rewrite of the file when a result earns a place.
 #include <algorithm>
+#include <limits>
 
 #include "console/numfmt.h"
 #include "getfield/scorefile.h"
@@ -20,30 +21,61 @@ constexpr int kBestSlot = 10;
 void Library::topten_read() {
     // A failure of an earlier call that no save has cleared keeps the table in memory.
     if (score_failed_) return;
-    const auto lines = pc.files().read_lines(pc.files().score_file(score_file_, data_file, false));
-    if (!lines) {
-        score_failed_ = true;
-        return;
-    }
-    for (int slot = kBestSlot; slot >= 1; --slot) {
-        const size_t line = static_cast<size_t>(kBestSlot - slot);
-        ScoreRecord record;
-        if (line >= lines->size() || !parse_score_line((*lines)[line], record)) {
-            score_failed_ = true;
-            return;
-        }
-        table_[slot] = ScoreSlot{record.name, record.score, record.speed, record.date};
-    }
+    const auto lines = pc.files().read_lines(pc.files().score_file(score_file_, data_file, false),
+                                             FileKind::kScore);
+    if (!lines || !topten_take(*lines)) score_failed_ = true;
 }
 
-void Library::topten_write() {
-    std::string content;
-    for (int slot = kBestSlot; slot >= 1; --slot) {
-        const ScoreSlot& s = table_[slot];
-        content += format_score_line(ScoreRecord{s.name, s.score, s.speed, s.date});
+bool Library::topten_take(const std::vector<std::string>& lines) {
+    std::array<ScoreRecord, kBestSlot> best_first;
+    const size_t read = read_score_lines(lines, best_first);
+    for (size_t i = 0; i < read; ++i) {
+        ScoreRecord& r = best_first[i];
+        table_[kBestSlot - i] = ScoreSlot{std::move(r.name), r.score, r.speed, std::move(r.date)};
     }
-    if (!pc.files().replace(pc.files().score_file(score_file_, data_file, true), content))
+    // A file of fewer lines stops the reading there.
+    return read == best_first.size();
+}
+
+void Library::topten_save() {
+    score_failed_ = false;
+    const std::string path = pc.files().score_file(score_file_, data_file, true);
+    // This game, after any result of the run that could not be written before.
+    std::vector<ScoreSlot> pending = unsaved_;
+    pending.push_back(table_[0]);
+    const auto merge = [&](const std::optional<std::string>& current) {
+        // The file as it is now, with whatever another program saved into it since the
+        // box read it, takes the new results among its own. Without a file the table in
+        // memory stands for it, and already holds the run's earlier results.
+        if (current) topten_take(Files::split_lines(*current));
+        std::vector<ScoreSlot> ranked;  // best first
+        for (int slot = kBestSlot; slot >= 1; --slot) ranked.push_back(table_[slot]);
+        if (current)
+            ranked.insert(ranked.end(), pending.begin(), pending.end());
+        else
+            ranked.push_back(table_[0]);
+        // By score, an equal one ranking below the one already there; an unused slot
+        // ranks below every result, so an empty line never pushes out a real entry.
+        const auto rank = [](const ScoreSlot& s) {
+            const bool unused = s.name.empty() && s.date.empty() && s.score == 0 && s.speed == 0;
+            return unused ? -std::numeric_limits<float>::infinity() : s.score;
+        };
+        std::stable_sort(ranked.begin(), ranked.end(),
+                         [&](const ScoreSlot& a, const ScoreSlot& b) { return rank(a) > rank(b); });
+        std::string content;
+        for (int slot = kBestSlot; slot >= 1; --slot) {
+            const ScoreSlot& s = table_[slot] = ranked[static_cast<size_t>(kBestSlot - slot)];
+            content += format_score_line(ScoreRecord{s.name, s.score, s.speed, s.date});
+        }
+        table_[0] = ranked[kBestSlot];  // the lowest of them drops out
+        return content;
+    };
+    if (pc.files().update(path, FileKind::kScore, merge)) {
+        unsaved_.clear();
+    } else {
         score_failed_ = true;
+        unsaved_ = std::move(pending);
+    }
 }
 
 void Library::topten_box(int top, int bottom, int left, int right, float frame, float text) {
@@ -155,19 +187,7 @@ void Library::TOPTEN(std::string& title, std::string& name, Fixed& speed, int16_
         } while (code == 0);
     }
 
-    if (score > table_[1].score && score > best) {
-        score_failed_ = false;
-        for (bool swapped = true; swapped;) {
-            swapped = false;
-            for (size_t i = 0; i + 1 < table_.size(); ++i) {
-                if (table_[i].score > table_[i + 1].score) {
-                    std::swap(table_[i], table_[i + 1]);
-                    swapped = true;
-                }
-            }
-        }
-        topten_write();
-    }
+    if (score > table_[1].score && score > best) topten_save();
     if (score > best) best = score;
 }
 

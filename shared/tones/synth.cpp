@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <limits>
 
 namespace gamepack {
 
@@ -68,16 +67,10 @@ void render_samples(const std::vector<Stretch>& stretches, int64_t first_sample,
     }
 }
 
-std::string wav_bytes(std::span<const int16_t> samples, int rate) {
-    // The sizes are 32-bit fields: a longer recording keeps its first 2 GiB of sound
-    // rather than writing sizes that wrap.
-    constexpr size_t kMaxSamples = (std::numeric_limits<uint32_t>::max() - 36) / 2;
-    const size_t count = std::min(samples.size(), kMaxSamples);
-    const uint32_t data_bytes = static_cast<uint32_t>(count * 2);
+std::string wav_header(size_t samples, int rate) {
+    const uint32_t data_bytes = static_cast<uint32_t>(std::min(samples, kMaxWavSamples) * 2);
     const uint32_t sample_rate = static_cast<uint32_t>(std::max(rate, 1));
-
     std::string out;
-    out.reserve(44 + data_bytes);
     out += "RIFF";
     put_u32(out, 36 + data_bytes);
     out += "WAVE";
@@ -91,7 +84,20 @@ std::string wav_bytes(std::span<const int16_t> samples, int rate) {
     put_u16(out, 16);               // bits per sample
     out += "data";
     put_u32(out, data_bytes);
-    for (size_t i = 0; i < count; ++i) put_u16(out, static_cast<uint16_t>(samples[i]));
+    return out;
+}
+
+void append_wav_samples(std::string& out, std::span<const int16_t> samples) {
+    out.reserve(out.size() + samples.size() * 2);
+    for (const int16_t s : samples) put_u16(out, static_cast<uint16_t>(s));
+}
+
+std::string wav_bytes(std::span<const int16_t> samples, int rate) {
+    // The sizes are 32-bit fields: a longer recording keeps its first 2 GiB of sound
+    // rather than writing sizes that wrap.
+    const size_t count = std::min(samples.size(), kMaxWavSamples);
+    std::string out = wav_header(count, rate);
+    append_wav_samples(out, samples.first(count));
     return out;
 }
 

@@ -21,6 +21,12 @@ void render_samples(const std::vector<Stretch>& stretches, int64_t first_sample,
 
 // A WAV file: 16-bit mono PCM at `rate`.
 std::string wav_bytes(std::span<const int16_t> samples, int rate = kSampleRate);
+// The 44 bytes before the samples of a WAV file of `samples` samples (its sizes are
+// 32-bit: at most kMaxWavSamples count).
+std::string wav_header(size_t samples, int rate = kSampleRate);
+constexpr size_t kMaxWavSamples = (0xFFFF'FFFFu - 36) / 2;
+// The samples as the WAV file holds them: 16-bit little-endian.
+void append_wav_samples(std::string& out, std::span<const int16_t> samples);
 
 // The sound log: one line per stretch, "START FREQUENCY DURATION" as "%.4f %.2f %.4f"
 // (seconds since the start, hertz, seconds), LF after each.

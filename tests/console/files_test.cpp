@@ -2,10 +2,14 @@
 // atomic replace of score files.
 #include "console/files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -84,6 +88,44 @@ TEST_F(FilesTest, ReadsBytesAsTheyAreAndOnlyRegularFiles) {
     EXPECT_EQ(files.read_text((root / "FIFO.DAT").string()), std::nullopt);
 }
 
+// Only regular files of a sane size are read: a device, a FIFO or a folder in a
+// file's place, or a file over its kind's limit, is refused at once, unread.
+TEST_F(FilesTest, BoundedReads) {
+    ASSERT_EQ(::mkfifo((root / "FIFO").c_str(), 0600), 0);
+    write(root / "SCORE", std::string(64 * 1024, 'x'));
+    write(root / "BIG", std::string(64 * 1024 + 1, 'x'));
+    // Sparse: its size says what it would hold; nothing of it is read.
+    ASSERT_EQ(::truncate((root / "BIG").c_str(), 17 * 1024 * 1024), 0);
+    const struct {
+        std::string path;
+        FileKind kind;
+        ReadProblem problem;
+        std::string message;
+    } cases[] = {
+        {"/dev/zero", FileKind::kScript, ReadProblem::kNotAFile, "is not a regular file"},
+        {"/dev/urandom", FileKind::kData, ReadProblem::kNotAFile, "is not a regular file"},
+        {(root / "FIFO").string(), FileKind::kScore, ReadProblem::kNotAFile,
+         "is not a regular file"},
+        {root.string(), FileKind::kData, ReadProblem::kNotAFile, "is not a regular file"},
+        {(root / "NONE").string(), FileKind::kData, ReadProblem::kMissing, "does not exist"},
+        {(root / "NONE/X").string(), FileKind::kData, ReadProblem::kMissing, "does not exist"},
+        {(root / "SCORE").string(), FileKind::kScore, ReadProblem::kNone, "was read"},
+        {(root / "BIG").string(), FileKind::kScore, ReadProblem::kTooLarge,
+         "is too large (over 64 KB)"},
+        {(root / "BIG").string(), FileKind::kData, ReadProblem::kTooLarge,
+         "is too large (over 1 MB)"},
+        {(root / "BIG").string(), FileKind::kScript, ReadProblem::kTooLarge,
+         "is too large (over 16 MB)"},
+    };
+    for (const auto& c : cases) {
+        ReadProblem problem = ReadProblem::kUnreadable;
+        const auto text = Files().read_text(c.path, c.kind, &problem);
+        EXPECT_EQ(problem, c.problem) << c.path;
+        EXPECT_EQ(text.has_value(), c.problem == ReadProblem::kNone) << c.path;
+        EXPECT_EQ(describe_read_problem(problem, c.kind), c.message) << c.path;
+    }
+}
+
 TEST_F(FilesTest, DataFileLookupOrder) {
     FilePlaces places;
     places.current_dir = dir("cwd");
@@ -106,6 +148,13 @@ TEST_F(FilesTest, DataFileLookupOrder) {
     places.data_dir_override = dir("override");
     EXPECT_EQ(Files(places).data_file("G.DAT"), in("override"));
     write(in("cwd"), "cwd");
+    EXPECT_EQ(Files(places).data_file("G.DAT"), in("cwd"));
+
+    // Something else by that name in the current directory is what the program opens,
+    // so that it reports the fault instead of playing on another copy unseen.
+    places.data_dir_override.clear();
+    fs::remove(in("cwd"));
+    fs::create_directory(in("cwd"));
     EXPECT_EQ(Files(places).data_file("G.DAT"), in("cwd"));
 }
 
@@ -201,6 +250,67 @@ TEST_F(FilesTest, ReplaceThatFailsPartWayLeavesTheOldFileWhole) {
     // The fault is spent by the replace it broke.
     EXPECT_TRUE(files.replace(path.string(), "new"));
     EXPECT_EQ(contents(path), "new");
+}
+
+// A save removes the temporary files of saves that were killed, and only those: the
+// pack's temporary-name pattern, written by a process that no longer exists.
+TEST_F(FilesTest, ReplaceRemovesTheLitterOfKilledSaves) {
+    const pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ASSERT_GT(gone, 0);
+    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+    const std::string dead = std::to_string(gone), alive = std::to_string(::getppid());
+    const std::set<std::string> kept = {"G.TOP",
+                                        ".G.TOP.tmp" + alive + "-1",
+                                        ".X.TOP.tmp" + std::to_string(::getpid()) + "-9",
+                                        "G.TOP.tmp" + dead + "-1",  // not hidden: not one of ours
+                                        ".G.TOP.tmp" + dead + "-1x",
+                                        ".G.TOP.tmp-1",
+                                        ".G.TOP.lock"};
+    for (const auto& name : kept) write(root / name, "x");
+    for (const auto& name : {".G.TOP.tmp" + dead + "-1", ".ROLLGRID.TOP.tmp" + dead + "-17"})
+        write(root / name, "half a table");
+    ASSERT_TRUE(Files().replace((root / "G.TOP").string(), "new"));
+    EXPECT_EQ(names_in(root), kept);
+}
+
+// A locked update reads the file again under the lock and writes what the merge makes
+// of it; a lock held elsewhere delays it a second at most.
+TEST_F(FilesTest, UpdateReadsUnderTheLockAndWaitsForItASecondAtMost) {
+    const fs::path path = root / "G.TOP";
+    write(path, "theirs\r\n");
+    const Files files;
+    std::optional<std::string> seen;
+    const auto merge = [&](const std::optional<std::string>& current) {
+        seen = current;
+        return (current ? *current : std::string()) + "ours\r\n";
+    };
+    ASSERT_TRUE(files.update(path.string(), FileKind::kScore, merge));
+    EXPECT_EQ(seen, "theirs\r\n");
+    EXPECT_EQ(contents(path), "theirs\r\nours\r\n");
+    EXPECT_TRUE(fs::exists(root / ".G.TOP.lock"));
+
+    // Another program holds the lock and never lets go.
+    const int other = ::open((root / ".G.TOP.lock").c_str(), O_RDWR);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX), 0);
+    const auto t0 = std::chrono::steady_clock::now();
+    ASSERT_TRUE(files.update(path.string(), FileKind::kScore, merge));
+    const double waited_s =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    EXPECT_GE(waited_s, 0.9);
+    EXPECT_LT(waited_s, 2.5) << "a second of waiting, then the write";
+    EXPECT_EQ(contents(path), "theirs\r\nours\r\nours\r\n");
+    ::close(other);
+
+    // No file yet, or one that is no file: the merge is told there is nothing.
+    fs::remove(path);
+    ASSERT_TRUE(files.update(path.string(), FileKind::kScore, merge));
+    EXPECT_EQ(seen, std::nullopt);
+    fs::remove(path);
+    fs::create_directory(path);
+    EXPECT_FALSE(files.update(path.string(), FileKind::kScore, merge));
+    EXPECT_EQ(seen, std::nullopt);
 }
 
 TEST_F(FilesTest, ReplaceIntoAMissingFolderFails) {

@@ -137,6 +137,27 @@ TEST(EcoramaTally, TheComparisonCongratulatesAQualifyingScoreAndWritesTheList) {
     }
 }
 
+// The file is read again when the game is saved: a game that another program saved
+// into it meanwhile stays, and this one goes in among them.
+TEST(EcoramaTally, AGameSavedMeanwhileByAnotherProgramIsKept) {
+    TallyGame g("meanwhile");
+    fs::create_directories(g.file().parent_path());
+    testing::write_file(g.file(), format_tally(scores({5, 10, 15, 20, 25, 30, 35, 40, 45, 50})));
+    ASSERT_TRUE(g.game.LOADTALLY(g.game.tally_name_));
+    Tally theirs = scores({10, 15, 20, 25, 30, 35, 38, 40, 45, 50});
+    theirs.rows[7][0] = "Other";
+    testing::write_file(g.file(), format_tally(theirs));
+    g.game.tally_.rows[0] = {"P1", " 28", " 3", "LAKE", " 42", "01/01/90", "12:00:00"};
+    ASSERT_TRUE(g.game.SAVETALLY(g.game.tally_name_));
+    Tally on_disk;
+    ASSERT_TRUE(parse_tally(testing::read_file(g.file()), on_disk));
+    std::vector<std::string> names;
+    for (int i = 1; i <= 10; ++i) names.push_back(on_disk.rows[static_cast<size_t>(i)][0]);
+    EXPECT_EQ(names, (std::vector<std::string>{"N2", "N3", "N4", "N5", "N6", "Other", "N8", "P1",
+                                               "N9", "N10"}));
+    EXPECT_EQ(on_disk.rows[0][0], "N1");
+}
+
 TEST(EcoramaTally, AFileThatCannotBeWrittenSwitchesComparingOff) {
     TallyGame g("fault");
     g.game.players_[1].score = 3;

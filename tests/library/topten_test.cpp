@@ -3,6 +3,8 @@
 // both name questions; and files that are missing, short, garbage, huge, or whose
 // rewrite fails part-way.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -284,6 +286,9 @@ TEST_F(ScoreBox, ADoubleQuoteInANameKeepsTheFileWhole) {
     EXPECT_EQ(next->at(9, 9, 6), "O'Neil");
 }
 
+// A line that cannot be read is an empty slot and reading goes on; a file of fewer
+// lines fills only the slots it has; a file over the size of a score file, or no file
+// at all, is not read.
 TEST_F(ScoreBox, DamagedFilesLeaveTheTableAsThePartSays) {
     const auto file_lines = lines_of(kFile);
     const std::string valid_five =
@@ -294,20 +299,24 @@ TEST_F(ScoreBox, DamagedFilesLeaveTheTableAsThePartSays) {
     for (int i = 0; i < 4000; ++i) garbage += static_cast<char>((i * 7919) % 256);
     std::string huge_garbage;
     for (int i = 0; i < 10000; ++i) huge_garbage += "\",\"\",,\"x\r\n";
+    std::string out_of_range = kFile;
+    out_of_range.replace(out_of_range.find("900"), 3, "3.4E+38");  // score
+    out_of_range.replace(out_of_range.find(".3,"), 2, "12");       // speed
     struct Case {
         const char* what;
         std::string file;
-        int rows_read;
+        std::string slots;  // the first letter of the name shown in each slot, '.' empty
     } cases[] = {
-        {"truncated in the sixth line", valid_five + "\"Ed\",40", 5},
-        {"a line missing its date", valid_five + "\"Ed\",400,.6\r\n" + kFile, 5},
-        {"a number that is not one", valid_five + "\"Ed\",4x0,.6,\"06JAN90\"\r\n", 5},
-        {"no line ends at all", "\"Zed\",900,.25,\"01JAN90\"", 1},
-        {"LF alone", "\"Zed\",900,.25,\"01JAN90\"\n\"Amy\",800,.3,\"02JAN90\"\n", 2},
-        {"garbage", garbage, 0},
-        {"ten thousand lines", ten_thousand, 10},
-        {"ten thousand lines of garbage", huge_garbage, 0},
-        {"empty", "", 0},
+        {"truncated in the sixth line", valid_five + "\"Ed\",40", "ZABCD....."},
+        {"a line missing its date", valid_five + "\"Ed\",400,.6\r\n" + kFile, "ZABCD.ZABC"},
+        {"a number that is not one", valid_five + "\"Ed\",4x0,.6,\"06JAN90\"\r\n", "ZABCD....."},
+        {"numbers the box cannot show", out_of_range, "..BCDEFGHI"},
+        {"no line ends at all", "\"Zed\",900,.25,\"01JAN90\"", "Z........."},
+        {"LF alone", "\"Zed\",900,.25,\"01JAN90\"\n\"Amy\",800,.3,\"02JAN90\"\n", "ZA........"},
+        {"garbage", garbage, ".........."},
+        {"ten thousand lines: too large for a score file", ten_thousand, ".........."},
+        {"ten thousand lines of garbage", huge_garbage, ".........."},
+        {"empty", "", ".........."},
     };
     for (const auto& c : cases) {
         write(c.file);
@@ -315,13 +324,32 @@ TEST_F(ScoreBox, DamagedFilesLeaveTheTableAsThePartSays) {
         std::string name = "P";
         int16_t best = 0;
         game(*m, name, 0, best, "k");  // a score of 0 saves nothing
-        static const char* names[] = {"Zed ", "Amy ", "Bob ", "Cy  ", "Di  ",
-                                      "Ed  ", "Flo ", "Gus ", "Hal ", "Ivy "};
-        for (int slot = 0; slot < 10; ++slot)
-            EXPECT_EQ(m->at(6 + slot, 9, 4), slot < c.rows_read ? names[slot] : "    ")
-                << c.what << " slot " << slot;
+        std::string shown;
+        for (int slot = 0; slot < 10; ++slot) {
+            const std::string cell = m->at(6 + slot, 9, 1);
+            shown += cell == " " ? "." : cell;
+        }
+        EXPECT_EQ(shown, c.slots) << c.what;
         EXPECT_EQ(read(), c.file) << c.what;  // read only
     }
+}
+
+// Lines 1, 5 and 10 damaged: a qualifying game keeps the seven good entries and adds
+// the new one in its place.
+TEST_F(ScoreBox, DamagedLinesCostNoOtherEntry) {
+    std::vector<std::string> lines = lines_of(kFile);
+    lines[0] = "\"Zed\",900,.25";
+    lines[4] = "garbage \x01\xff";
+    lines[9] = "\"Ivy\",1E39,0,\"10JAN90\"";
+    write(join_lines(lines));
+    auto m = machine();
+    std::string name = "New";
+    int16_t best = 0;
+    game(*m, name, 650, best, "k");
+    const std::string empty = "\"\",0,0,\"\"";
+    EXPECT_EQ(lines_of(read()),
+              (std::vector<std::string>{lines[1], lines[2], "\"New\",650,.4,\"01JAN90\"", lines[3],
+                                        lines[5], lines[6], lines[7], lines[8], empty, empty}));
 }
 
 TEST_F(ScoreBox, AFailedReadIsNotRetriedUntilASave) {
@@ -332,8 +360,10 @@ TEST_F(ScoreBox, AFailedReadIsNotRetriedUntilASave) {
     write(kFile);
     game(*m, name, 0, best, "k");
     EXPECT_EQ(m->at(6, 9, 4), "    ");  // the table in memory, not the file
-    game(*m, name, 10, best, "k");      // saves: the table in memory goes to the file
-    EXPECT_EQ(lines_of(read())[0], "\"P\",10,.4,\"01JAN90\"");
+    // The save reads the file again and keeps what it holds.
+    game(*m, name, 450, best, "k");
+    EXPECT_EQ(lines_of(read())[5], "\"P\",450,.4,\"01JAN90\"");
+    EXPECT_EQ(lines_of(read())[0], lines_of(kFile)[0]);
     write(kFile);
     game(*m, name, 0, best, "k");  // read again after the save
     EXPECT_EQ(m->at(6, 9, 4), "Zed ");
@@ -357,6 +387,50 @@ TEST_F(ScoreBox, AnInterruptedRewriteLeavesTheOldFileWhole) {
     EXPECT_EQ(lines[2], "\"Zed\",900,.25,\"01JAN90\"");
 }
 
+// Two programs whose score boxes both read the file, then both save a result: the
+// second save finds the first one's result and keeps it. A hundred times over, each
+// pair held at a barrier between reading and saving, so they always overlap.
+TEST_F(ScoreBox, TwoProgramsSavingAtOnceBothKeepTheirResults) {
+    const auto save_in_child = [&](const char* who, int16_t score, int ready, int go) {
+        const pid_t pid = ::fork();
+        if (pid != 0) return pid;
+        auto m = machine();
+        // Half a second in, after the read and before the key that leads to the save.
+        m->t.fe.schedule(500'000, [ready, go](Machine&) {
+            char byte = 1;
+            if (::write(ready, &byte, 1) != 1 || ::read(go, &byte, 1) != 1) ::_exit(3);
+        });
+        std::string name = who;
+        int16_t best = 0;
+        game(*m, name, score, best, "k");
+        ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+    };
+    for (int round = 0; round < 100; ++round) {
+        write(kFile);
+        int ready[2], go[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        ASSERT_EQ(::pipe(go), 0);
+        const pid_t a = save_in_child("Ann", 450, ready[1], go[0]);
+        const pid_t b = save_in_child("Bea", 650, ready[1], go[0]);
+        ASSERT_GT(a, 0);
+        ASSERT_GT(b, 0);
+        char bytes[2] = {1, 1};
+        ASSERT_EQ(::read(ready[0], bytes, 1) + ::read(ready[0], bytes + 1, 1), 2);
+        ASSERT_EQ(::write(go[1], bytes, 2), 2);
+        for (const pid_t child : {a, b}) {
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "round " << round;
+        }
+        for (int fd : {ready[0], ready[1], go[0], go[1]}) ::close(fd);
+        const auto lines = lines_of(read());
+        ASSERT_EQ(lines.size(), 10u) << "round " << round;
+        EXPECT_EQ(lines[3], "\"Bea\",650,.4,\"01JAN90\"") << "round " << round;
+        EXPECT_EQ(lines[6], "\"Ann\",450,.4,\"01JAN90\"") << "round " << round;
+        if (::testing::Test::HasFailure()) break;
+    }
+}
+
 TEST(ScoreLine, ParseAndFormat) {
     struct Case {
         std::string line;
@@ -366,7 +440,15 @@ TEST(ScoreLine, ParseAndFormat) {
         std::string date = {};
     } cases[] = {
         {"\"Ann\",500,.4,\"05MAR90\"", true, "Ann", 500, 0.4f, "05MAR90"},
-        {" \"A, B\" , -12.5 , 1E2 , \"x\" ", true, "A, B", -12.5f, 100, "x"},
+        {" \"A, B\" , -12.5 , 1E0 , \"x\" ", true, "A, B", -12.5f, 1, "x"},
+        // Numbers within what the box shows: "###,###" and "#.##".
+        {"\"Ann\",999999,9.99,\"\"", true, "Ann", 999999, 9.99f, ""},
+        {"\"Ann\",-99999,-.99,\"\"", true, "Ann", -99999, -0.99f, ""},
+        {"\"Ann\",1000000,.4,\"\"", false},
+        {"\"Ann\",-100000,.4,\"\"", false},
+        {"\"Ann\",3.4E+38,.4,\"\"", false},
+        {"\"Ann\",500,10,\"\"", false},
+        {"\"Ann\",500,9.996,\"\"", false},
         {"\"\",0,0,\"\"", true, "", 0, 0, ""},
         {"\"Ann\",500,.4,\"05MAR90\",9", false},
         {"Ann,500,.4,\"05MAR90\"", false},

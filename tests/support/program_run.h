@@ -8,11 +8,13 @@
 //   run.snap(8.0, "board");               // a dump at 8 s, read back with run.dump("board")
 //   EXPECT_EQ(run.run(), 3);
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -167,9 +169,14 @@ class ProgramRun {
                                     "timeout " + std::to_string(wall_limit_s) + " " +
                                     shell_quote(GAMEPACK_BIN_DIR "/" + program_) +
                                     " > stdout.txt 2> stderr.txt";
-        const int status = std::system(command.c_str());
+        const int status = run_shell(command);
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
+
+    // Of the last run: its wall time, and the peak memory (resident set) of the
+    // program, in KB.
+    double wall_s() const { return wall_s_; }
+    long peak_memory_kb() const { return peak_memory_kb_; }
 
     Dump dump(const std::string& name) const { return read_dump(dir_ / (name + ".dump")); }
     std::string stderr_text() const { return read_file(dir_ / "stderr.txt"); }
@@ -193,8 +200,27 @@ class ProgramRun {
     }
 
   private:
+    // Runs `command` through the shell and waits for it, keeping its wall time and the
+    // largest resident set of it and everything it waited for.
+    int run_shell(const std::string& command) {
+        const auto t0 = std::chrono::steady_clock::now();
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        int status = -1;
+        rusage usage{};
+        if (pid < 0 || ::wait4(pid, &status, 0, &usage) != pid) return -1;
+        wall_s_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        peak_memory_kb_ = usage.ru_maxrss;
+        return status;
+    }
+
     std::string program_;
     double tail_s_;
+    double wall_s_ = 0;
+    long peak_memory_kb_ = 0;
     fs::path dir_;
     std::vector<std::pair<double, std::string>> events_;
 };

@@ -44,6 +44,10 @@ class TestFrontEnd : public FrontEnd {
     int64_t next_event_us() const override {
         return events_.empty() ? stop_us : std::min(events_.front().at_us, stop_us);
     }
+    // Tests read the voice's whole timeline.
+    int64_t sound_needed_from_us(const Machine&) const override {
+        return std::numeric_limits<int64_t>::min();
+    }
     void sleep_us(Machine&, int64_t) override {}
     void finish(Machine&, const ProgramExit&) override {}
 

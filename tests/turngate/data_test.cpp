@@ -102,6 +102,11 @@ TEST(TurngateTopFile, FirstItemIsTheScoreAndAnythingElseReadsAsNothing) {
         {"top,2500", std::nullopt},
         {"1e999", std::nullopt},
         {std::string("\0\xff\x01", 3), std::nullopt},
+        // Within what the panel's " ###,###" shows, or nothing.
+        {"999999", 999999},
+        {"-99999", -99999},
+        {"1000000", std::nullopt},
+        {"3.402823E+38,\"03-05-1990\",\"10:00:00\"", std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(read_top_score(c.text), c.score) << c.text;
     EXPECT_EQ(top_score_line(2725, "03-05-1990", "10:00:00"),

@@ -167,6 +167,24 @@ TEST(TurngateEnd, TopScoreIsReadAtSetUpAndAFailedWriteKeepsTheOldFile) {
     EXPECT_EQ(*e.t.pc.files().read_text(path), "2500,\"01-01-1990\",\"09:00:00\"\r\n");
 }
 
+// The file is read again when the record is written: a higher one that another
+// program saved since set-up stays; a lower one gives way.
+TEST(TurngateEnd, ARecordSavedMeanwhileByAnotherProgramIsKeptWhenHigher) {
+    for (const int theirs : {2700, 2550}) {
+        Ending e("meanwhile");
+        const std::string path = e.game.pc.files().score_file("TURNGATE.TOP", "TURNGATE.DAT", true);
+        e.t.pc.files().replace(path, "2500,\"01-01-1990\",\"09:00:00\"\r\n");
+        e.game.read_top_score();
+        const std::string other = std::to_string(theirs) + ",\"01-01-1990\",\"09:30:00\"\r\n";
+        e.t.pc.files().replace(path, other);
+        e.game.run_best_ = 725;
+        e.end_with(2600, 5, "y");
+        EXPECT_EQ(*e.t.pc.files().read_text(path),
+                  theirs > 2600 ? other : "2600,\"03-05-1990\",\"10:00:02\"\r\n")
+            << theirs;
+    }
+}
+
 TEST(TurngateEnd, LinesForEscNoGemsZeroAndTheWins) {
     {
         Ending e("esc");

@@ -1,9 +1,8 @@
 #include "console/headless/harness_settings.h"
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+
+#include "console/files.h"
 
 namespace gamepack {
 
@@ -16,23 +15,6 @@ bool two_digits(const std::string& s, size_t at, int& value) {
     if (at + 2 > s.size() || s[at] < '0' || s[at] > '9' || s[at + 1] < '0' || s[at + 1] > '9')
         return false;
     value = (s[at] - '0') * 10 + (s[at + 1] - '0');
-    return true;
-}
-
-// The largest recording a replay reads.
-constexpr std::uintmax_t kLargestRecording = 64u << 20;
-
-// The whole of a regular file no larger than `limit`; false otherwise.
-bool read_small_file(const std::string& path, std::uintmax_t limit, std::string& out) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return false;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec || size > limit) return false;
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in.is_open() || in.bad()) return false;
-    out = text.str();
     return true;
 }
 
@@ -132,30 +114,31 @@ bool read_harness_settings(const Environment& env, HarnessSettings& out, std::st
         }
     }
     if (const auto v = get("GAMEPACK_KEYS")) {
-        std::error_code ec;
-        std::ifstream in;
-        if (!std::filesystem::is_directory(*v, ec)) in.open(*v, std::ios::binary);
-        std::ostringstream text;
-        if (in.is_open()) text << in.rdbuf();
-        if (!in.is_open() || in.bad()) {
-            error = "GAMEPACK_KEYS: cannot read the key script " + *v;
+        // A device, a FIFO or a huge file in the script's place is refused, not read.
+        ReadProblem problem = ReadProblem::kNone;
+        const auto text = read_bounded(*v, FileKind::kScript, &problem);
+        if (!text) {
+            error = "GAMEPACK_KEYS: the key script " + *v + " " +
+                    describe_read_problem(problem, FileKind::kScript);
             return false;
         }
         std::string why;
-        if (!parse_key_script(text.str(), s.script, why)) {
+        if (!parse_key_script(*text, s.script, why)) {
             error = "GAMEPACK_KEYS: " + *v + " " + why;
             return false;
         }
     }
     s.record_path = get("GAMEPACK_RECORD").value_or("");
     if (const auto v = get("GAMEPACK_REPLAY")) {
-        std::string text;
-        if (!read_small_file(*v, kLargestRecording, text)) {
-            error = "GAMEPACK_REPLAY: cannot read the recording " + *v;
+        ReadProblem problem = ReadProblem::kNone;
+        const auto text = read_bounded(*v, FileKind::kScript, &problem);
+        if (!text) {
+            error = "GAMEPACK_REPLAY: the recording " + *v + " " +
+                    describe_read_problem(problem, FileKind::kScript);
             return false;
         }
         std::string why;
-        auto tape = Tape::parse(text, why);
+        auto tape = Tape::parse(*text, why);
         if (!tape) {
             error = "GAMEPACK_REPLAY: " + *v + " " + why;
             return false;

@@ -22,12 +22,36 @@ int64_t steady_us() {
 
 class SdlAudio : public AudioOut {
   public:
-    SdlAudio(const SoundTimeline& timeline, int64_t machine_now_us)
-        : timeline_(timeline), machine_zero_us_(steady_us() - machine_now_us) {}
+    SdlAudio(const SoundTimeline& timeline, int64_t machine_now_us, bool quiet)
+        : timeline_(timeline), machine_zero_us_(steady_us() - machine_now_us), quiet_(quiet) {}
+
+    ~SdlAudio() override {
+        if (device_ != 0) SDL_CloseAudioDevice(device_);
+        if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
 
     bool start() {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
         subsystem_ = true;
+        return open_device();
+    }
+
+    void keep_up(int64_t machine_now_us) override {
+        const int64_t end_us = timeline_.end_us();
+        if (device_ != 0 && end_us + kIdleUs < machine_now_us) {
+            SDL_CloseAudioDevice(device_);  // waits for the audio thread to end
+            device_ = 0;
+        } else if (device_ == 0 && !lost_ && end_us > machine_now_us) {
+            started_ = false;  // the thread is gone: the stream starts afresh
+            resume_sample_ = (machine_now_us - kLagUs) * kRate / 1'000'000;
+            std::optional<QuietStderr> muted;
+            if (quiet_) muted.emplace();
+            lost_ = !open_device();
+        }
+    }
+
+  private:
+    bool open_device() {
         SDL_AudioSpec want{}, have{};
         want.freq = kRate;
         want.format = AUDIO_S16SYS;
@@ -41,12 +65,6 @@ class SdlAudio : public AudioOut {
         return true;
     }
 
-    ~SdlAudio() override {
-        if (device_ != 0) SDL_CloseAudioDevice(device_);
-        if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    }
-
-  private:
     static void callback(void* self, Uint8* stream, int len) {
         static_cast<SdlAudio*>(self)->fill(
             std::span<int16_t>(reinterpret_cast<int16_t*>(stream), static_cast<size_t>(len) / 2));
@@ -62,11 +80,16 @@ class SdlAudio : public AudioOut {
         // heard, or at once when it has strayed far (stalled, or far too fast).
         constexpr int64_t kSoftSamples = kRate * 15 / 1000, kHardSamples = kRate * 150 / 1000;
         const int64_t drift = next_sample_ - target;
-        if (!started_ || std::llabs(drift) > kHardSamples ||
-            (std::llabs(drift) > kSoftSamples &&
-             silent(std::min(next_sample_, target),
-                    std::max(next_sample_, target) + static_cast<int64_t>(out.size()))))
+        if (!started_) {
+            // A device taken again starts where the machine was when it was asked for,
+            // so that opening it does not cut the head off the note that asked.
+            next_sample_ = resume_sample_ >= 0 ? std::min(target, resume_sample_) : target;
+        } else if (std::llabs(drift) > kHardSamples ||
+                   (std::llabs(drift) > kSoftSamples &&
+                    silent(std::min(next_sample_, target),
+                           std::max(next_sample_, target) + static_cast<int64_t>(out.size())))) {
             next_sample_ = target;
+        }
         started_ = true;
 
         const int64_t first = next_sample_;
@@ -94,10 +117,13 @@ class SdlAudio : public AudioOut {
 
     const SoundTimeline& timeline_;
     const int64_t machine_zero_us_;  // machine time 0 on the steady clock
+    const bool quiet_;
     SDL_AudioDeviceID device_ = 0;
     bool subsystem_ = false;
+    bool lost_ = false;  // the device could not be taken again: the voice stays silent
     bool started_ = false;
-    int64_t next_sample_ = 0;  // audio thread only
+    int64_t resume_sample_ = -1;  // where a device taken again starts
+    int64_t next_sample_ = 0;     // audio thread only
 };
 
 }  // namespace
@@ -106,7 +132,7 @@ std::unique_ptr<AudioOut> AudioOut::open(const SoundTimeline& timeline, int64_t 
                                          bool quiet) {
     std::optional<QuietStderr> muted;
     if (quiet) muted.emplace();
-    auto audio = std::make_unique<SdlAudio>(timeline, machine_now_us);
+    auto audio = std::make_unique<SdlAudio>(timeline, machine_now_us, quiet);
     if (!audio->start()) return nullptr;
     return audio;
 }

@@ -18,6 +18,9 @@ class AudioOut {
     // How far the device plays behind machine time, so that a note queued "now" is
     // never partly rendered before it was queued. Buffer plus this stays under 50 ms.
     static constexpr int64_t kLagUs = 25'000;
+    // How much of the timeline behind machine time the device may still render: its
+    // lag, its buffer and the drift it puts right (150 ms), with room to spare.
+    static constexpr int64_t kKeptUs = 1'000'000;
 
     // Opens the default device and starts playing `timeline`, whose machine time
     // `machine_now_us` is now. Nothing (and the voice silent) when no device opens.
@@ -25,6 +28,12 @@ class AudioOut {
     static std::unique_ptr<AudioOut> open(const SoundTimeline& timeline, int64_t machine_now_us,
                                           bool quiet);
     virtual ~AudioOut() = default;
+
+    // Called from the front end's pump: lets the device go once the voice has been
+    // silent for kIdleUs (a playing device wakes many times a second even for
+    // silence), and takes it again as soon as something is queued.
+    virtual void keep_up(int64_t machine_now_us) = 0;
+    static constexpr int64_t kIdleUs = 2'000'000;
 };
 
 }  // namespace gamepack

@@ -212,6 +212,9 @@ class SdlFrontEnd : public FrontEnd {
         }
         SDL_SetTextureScaleMode(picture_tex_.get(), SDL_ScaleModeNearest);
         targets_ = SDL_RenderTargetSupported(renderer_.get()) == SDL_TRUE;
+        SDL_RendererInfo info{};
+        software_ = SDL_GetRendererInfo(renderer_.get(), &info) == 0 &&
+                    (info.flags & SDL_RENDERER_SOFTWARE) != 0;
         SDL_ShowWindow(window_.get());
         SDL_ShowCursor(SDL_DISABLE);
         SDL_StartTextInput();
@@ -233,6 +236,11 @@ class SdlFrontEnd : public FrontEnd {
         read_events(pc);
         after_events(pc);
         maybe_present(pc);
+        if (audio_) audio_->keep_up(pc.timeline_us());
+    }
+
+    int64_t sound_needed_from_us(const Machine& pc) const override {
+        return audio_ ? pc.timeline_us() - AudioOut::kKeptUs : FrontEnd::sound_needed_from_us(pc);
     }
 
     void sleep_us(Machine& pc, int64_t us) override {
@@ -245,9 +253,18 @@ class SdlFrontEnd : public FrontEnd {
         if (blinking(pc)) wait_us = std::min(wait_us, kBlinkUs - now % kBlinkUs);
         const int ms = static_cast<int>(std::clamp<int64_t>((wait_us + 999) / 1000, 0, 1000));
         if (display_fd_ >= 0) {
-            // The next pump reads whatever woke this.
+            // Presenting can read events off the connection into the client library,
+            // where the connection no longer shows them: take them first, and do not
+            // sleep over any.
+            if (pumped_us_ < 0) {
+                SDL_PumpEvents();
+                pumped_us_ = now;
+                if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
+            }
+            // The next pump reads whatever woke this (input, or a signal, which turns
+            // into an event only when events are read).
             pollfd p{display_fd_, POLLIN, 0};
-            if (poll(&p, 1, ms) > 0) pumped_us_ = -1;
+            if (poll(&p, 1, ms) != 0) pumped_us_ = -1;
             return;
         }
         SDL_Event ev;
@@ -467,9 +484,41 @@ class SdlFrontEnd : public FrontEnd {
 
     void maybe_present(Machine& pc) {
         const bool cursor_now = blinking(pc) && blink_on(pc);
-        if (pc.picture_serial() == shown_serial_ && !redraw_ && cursor_now == cursor_drawn_) return;
+        const bool same_picture = pc.picture_serial() == shown_serial_ && !redraw_;
+        if (same_picture && cursor_now == cursor_drawn_) return;
         if (pc.frame_us() - last_present_us_ < kFrameUs) return;
+        if (same_picture && blink_in_place(pc)) return;
         present(pc);
+    }
+
+    // The cursor's blink alone, where the window's own pixels last from one picture to
+    // the next (SDL's software renderer draws straight into them): the cursor's cell
+    // is put back from the finished frame, the cursor drawn when it is on, and only
+    // that cell goes to the display. False where the whole picture must be presented.
+    bool blink_in_place(Machine& pc) {
+        if (!software_ || !frame_ || !frame_valid_) return false;
+        SDL_Renderer* r = renderer_.get();
+        int ow = 0, oh = 0;
+        SDL_GetRendererOutputSize(r, &ow, &oh);
+        if (ow != frame_w_ || oh != frame_h_) return false;
+        const Cursor& c = pc.cursor();
+        const int cell_w = view::kPictureWidth / pc.width();
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        view::to_window(layout_, (c.column - 1) * cell_w, (c.row - 1) * 14, x0, y0);
+        view::to_window(layout_, c.column * cell_w, c.row * 14, x1, y1);
+        // A pixel more on each side, where the scaling blends the cell's edges.
+        SDL_Rect cell{x0 - 1, y0 - 1, x1 - x0 + 2, y1 - y0 + 2};
+        const SDL_Rect window{0, 0, ow, oh};
+        if (!SDL_IntersectRect(&cell, &window, &cell)) return false;
+        last_present_us_ = pc.frame_us();
+        SDL_SetRenderTarget(r, nullptr);
+        SDL_RenderCopy(r, frame_.get(), &cell, &cell);
+        cursor_drawn_ = blinking(pc) && blink_on(pc);
+        if (cursor_drawn_) draw_cursor(pc);
+        SDL_RenderFlush(r);
+        SDL_UpdateWindowSurfaceRects(window_.get(), &cell, 1);
+        pumped_us_ = -1;  // as after presenting
+        return true;
     }
 
     void force_present(Machine& pc) {
@@ -595,6 +644,7 @@ class SdlFrontEnd : public FrontEnd {
     TexturePtr frame_;   // the finished window contents, without the cursor
     int frame_w_ = 0, frame_h_ = 0;
     bool targets_ = false;
+    bool software_ = false;  // SDL's software renderer: the window's pixels last
     bool scaled_valid_ = false;
     bool frame_valid_ = false;
     int display_fd_ = -1;     // the display connection, where it can be waited on directly

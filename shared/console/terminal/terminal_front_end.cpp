@@ -214,6 +214,7 @@ class TerminalFrontEnd : public FrontEnd {
     }
 
     void pump(Machine& pc) override {
+        if (audio_) audio_->keep_up(pc.timeline_us());
         read_keys(pc);
         if (too_small_) {
             // The machine waits, pumping, until the terminal is large enough again.
@@ -225,6 +226,10 @@ class TerminalFrontEnd : public FrontEnd {
     }
 
     bool holds() const override { return too_small_ && !closing_; }
+
+    int64_t sound_needed_from_us(const Machine& pc) const override {
+        return audio_ ? pc.timeline_us() - AudioOut::kKeptUs : FrontEnd::sound_needed_from_us(pc);
+    }
 
     void sleep_us(Machine& pc, int64_t us) override {
         if (us <= 0) return;
