@@ -176,12 +176,12 @@ void Kravidon::update_condition() {
 void Kravidon::status_panel() {
     screen_front_ = 0;
     set_scheme(0);
-    // A line shorter than its pictures is filled out for them; the panel's lines are
-    // not padded beyond that, so a notice at their right stays until another replaces it.
-    auto line = [this](int n) { return data_.templates[n].substr(0, 80); };
+    // Each line fills its whole row, so the panel leaves nothing of an earlier screen
+    // (a scan, the record, a notice whose cause is gone) beside it.
+    auto line = [this](int n) { return padded(data_.templates[n], 80); };
     auto row_text = [this](int row, const std::string& text) {
         pc.locate(row, 1, 0);
-        pc.print(text);
+        pc.print(text.substr(0, 80));
     };
     row_text(1, line(1));
     row_text(2, line(2));

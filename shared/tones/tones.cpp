@@ -12,6 +12,11 @@ constexpr double kSilentFromHz = 20000.0;
 // About an hour: the longest tone a caller can ask for.
 constexpr double kMaxTicks = 65535.0;
 
+// How long before its notes end a foreground call returns in real time: a program
+// that wakes up to this late still joins its next note to them. Nothing sounds early
+// for it; the next note is queued after the ones before it.
+constexpr int64_t kRealTimeAheadUs = 20'000;
+
 constexpr double kBeepHz = 800.0;
 constexpr int64_t kBeepUs = 250'000;
 
@@ -72,7 +77,11 @@ void Tones::queue(const Note& note) {
 
 void Tones::settle() {
     if (!state_.background) {
-        pc_.wait_until_us(pc_.sound().end_us());
+        // In real time the call returns a little before its notes end, so that the next
+        // note joins them back to back even when the program wakes late; the device
+        // plays far enough behind the machine's time that they have not been heard yet.
+        const int64_t end = pc_.sound().end_us();
+        pc_.wait_until_us(pc_.clock().virtual_time() ? end : end - kRealTimeAheadUs);
         forget_finished();
     }
 }

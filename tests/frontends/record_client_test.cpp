@@ -17,7 +17,13 @@ using Screen = std::vector<std::string>;  // 25 rows of CP437 text
 // The window's picture read as text at 80 and at 40 columns.
 struct Shown {
     Screen wide, narrow;
+    // Row 0: anywhere on the screen.
     bool has(int row, const std::string& text) const {
+        if (row == 0) {
+            for (int r = 1; r <= 25; ++r)
+                if (has(r, text)) return true;
+            return false;
+        }
         return wide[row - 1].find(cp437(text)) != std::string::npos ||
                narrow[row - 1].find(cp437(text)) != std::string::npos;
     }
@@ -57,6 +63,12 @@ std::string rollgrid_maze() {
     return f.bytes();
 }
 
+std::string kravidon_scores() {
+    std::string table = "\"Kim\",9000,1,\"05MAR90\"\r\n";
+    for (int i = 0; i < 9; ++i) table += "\"\",0,0,\"\"\r\n";
+    return table;
+}
+
 std::vector<Game> games() {
     return {
         {"rollgrid",
@@ -91,6 +103,23 @@ std::vector<Game> games() {
                   "key Down"},
              Step{"more of a walk", [](const Shown&) { return true; }, "key Escape"},
              when(25, "Play again", "key n"),
+         }},
+        {"kravidon",
+         "KRAVIDON.DAT",
+         read_file(GAMEPACK_SOURCE_DIR "/kravidon/KRAVIDON.DAT"),
+         // A table the self-destructed captain does not enter: read, shown, kept.
+         "KRAVIDON.TOP",
+         kravidon_scores(),
+         {
+             when(25, "Do you want to read the instructions", "key n"),
+             when(0, "Enter your name in the Captain's Log:", "type Ann"),
+             when(0, "Captain's Log:  Ann", "key Return"),
+             when(17, "Your orders, Captain Ann?", "key x"),
+             when(24, "Press any <KEY> to continue", "key space"),
+             when(4, "KRAVIDON TOP TEN SCOREBOX", "key space"),
+             when(0, "Let him step forward and enter 'AYE':", "type no"),
+             when(0, "enter 'AYE':  no", "key Return"),
+             when(17, "on your next endeavor!", "key space"),
          }},
     };
 }

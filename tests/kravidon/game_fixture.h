@@ -62,6 +62,15 @@ struct Game {
         for (int r = 1; r <= 25; ++r) text += row(r) + "\n";
         return text;
     }
+    // The screens every `step_s` seconds from `from_s` to `to_s`, one after another in
+    // `watched`: a notice that the order's closing redisplay clears is seen there.
+    // Schedule it after the keys it follows.
+    void watch(double from_s, double to_s, double step_s = 0.25) {
+        for (double at = from_s; at <= to_s; at += step_s)
+            t.fe.schedule(static_cast<int64_t>(at * 1e6),
+                          [this](Machine&) { watched += screen(); });
+    }
+    std::string watched;
     // Types `text` (then Enter) from `at_s` seconds of machine time on.
     void type(const std::string& text, double at_s) { t.type(cp437(text) + "\r", at_s); }
     double now_s() { return t.pc.now_us() / 1e6; }

@@ -123,9 +123,15 @@ TEST(KravidonDocking, ABesideStarbaseRefillsAndEveryRedisplayScoresAgain) {
     EXPECT_TRUE(shows(g, "DOCKED"));
     g.k.redisplay();
     EXPECT_EQ(g.k.score_, 300);
+    EXPECT_NE(g.row(13).find("SHIELDS DROPPED"), std::string::npos);
     g.k.set_cell(6, 6, kEmptyCell);
     g.k.redisplay();
     EXPECT_EQ(g.k.docked_, 0);
+    // The panel fills its rows: the docking notices go with the docking (the panel of a
+    // redisplay comes before its docking test).
+    g.k.redisplay();
+    EXPECT_EQ(g.row(13).find("SHIELDS DROPPED"), std::string::npos) << g.screen();
+    EXPECT_EQ(g.row(14).find("FOR DOCKING"), std::string::npos);
 }
 
 TEST(KravidonPhasers, FireIsSplitAmongTheWarshipsLeftWhenEachIsReached) {
@@ -171,15 +177,13 @@ TEST(KravidonTorpedoes, CoursesAndWhatStopsTheFlight) {
         g.empty_quadrant(5, 5);
         g.k.shields_ = 1000;
         c.lay_out(g);
-        std::string seen;
         g.type(c.typed, 0.5);
-        // The notices are read just before the order ends with a redisplay.
+        // The notices show until the order ends with a redisplay.
+        g.watch(1, 40);
         g.k.order_torpedoes();
-        seen = g.screen();
+        const std::string seen = g.watched + g.screen();
         if (*c.shown) {
-            EXPECT_TRUE(seen.find(c.shown) != std::string::npos || g.k.grax_total_ < 20)
-                << c.what << "\n"
-                << seen;
+            EXPECT_NE(seen.find(c.shown), std::string::npos) << c.what;
         }
         EXPECT_EQ(g.k.grax_total_, c.graxians_left) << c.what;
         const bool fired = std::string(c.shown) != "INCORRECT COURSE DATA, SIR!";
@@ -311,6 +315,49 @@ TEST(KravidonGraxianFire, BigHitsAreCutAndTheWarpEnginesStayAboveMinusThree) {
     const int before = g.k.shields_;
     g.k.graxians_fire();
     EXPECT_EQ(g.k.shields_, before);
+}
+
+TEST(KravidonEnd, EachOutcomesVerdictAndTheMovesItCounts) {
+    struct Case {
+        int outcome;
+        const char* verdict;
+        int moves_after;  // of 20
+        bool shield_control_damaged = false;
+    } cases[] = {
+        {2, "You are hereby relieved of duty!", 12},
+        {3, "You've just STRANDED your ship in space!", 16},
+        {3, "cross-circuiting to the Engine Room!!", 13, true},
+        {4, "The Vindicator has been DESTROYED!", 20},
+        {5, "You were to complete the Mission by 03:18:10.", 20},
+        {6, "TO 99 STARDATES AT HARD LABOR ON CYGNUS 12!!", 20},
+        {7, "from falling into enemy hands, you HAVE LOST", 20},
+    };
+    for (const Case& c : cases) {
+        Game g;
+        g.empty_quadrant();
+        g.k.name_ = "Kim";
+        g.k.moves_ = 20;
+        g.k.days_ = 16;
+        g.k.grax_total_ = 9;
+        g.k.base_total_ = 2, g.k.base_initial_ = 2;
+        g.k.stardate_ = "03:19:10", g.k.deadline_ = "03:18:10";
+        g.k.month_ = 3, g.k.day_ = Fixed(19), g.k.hour_ = 10;
+        if (c.shield_control_damaged) g.k.device_[kShieldControl] = Fixed(-1);
+        // The verdict by 40 s; then a key for it, one for the score box, and no volunteer.
+        g.watch(38, 39.5, 0.5);
+        g.t.type(" ", 40);
+        g.t.type(" ", 41);
+        g.type("no", 42);
+        EXPECT_FALSE(g.k.end_of_mission(c.outcome)) << c.outcome;
+        EXPECT_NE(g.watched.find(c.verdict), std::string::npos) << c.outcome << "\n" << g.watched;
+        EXPECT_NE(g.watched.find("YOU HAVE FAILED AN IMPORTANT MISSION!!"), std::string::npos);
+        EXPECT_NE(g.watched.find("THE CONCORDIUM MAY BE CONQUERED!!!"), std::string::npos);
+        EXPECT_NE(g.watched.find("There were 9 Graxian Battle Cruisers left of 20"),
+                  std::string::npos);
+        EXPECT_NE(g.watched.find("YOUR EFFICIENCY RATING IS"), std::string::npos);
+        EXPECT_EQ(g.k.moves_, c.moves_after) << c.outcome;
+        EXPECT_EQ(g.k.name_, c.outcome == 6 ? "WALDO" : "Kim");
+    }
 }
 
 }  // namespace

@@ -347,5 +347,55 @@ TEST(KravidonScenario, DisplayKindsChangeTheScoreBoxSchemesAndMonoKeepsEightyCol
     EXPECT_TRUE(countdown.shows("countdown", " <SELF-DESTRUCT> "));
 }
 
+// A whole mission, won: the key script of a captain who played it through, in
+// winning_mission.keys (about 18 virtual minutes, a tenth of a second of wall time).
+TEST(KravidonScenario, AMissionWonEndsWithTheVerdictTheRatingAndTheScoreFile) {
+    GameRun run("won");
+    std::istringstream keys(
+        testing::read_file(GAMEPACK_SOURCE_DIR "/tests/kravidon/winning_mission.keys"));
+    std::vector<double> times;
+    double t = 0;
+    for (std::string line; std::getline(keys, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream words(line);
+        std::string wait, token;
+        double step_s = 0;
+        words >> wait >> step_s >> std::ws;
+        std::getline(words, token);
+        t += step_s;
+        run.at(t, token);
+        times.push_back(t);
+    }
+    // The script ends with a key for the verdict, one for the score box, "no" and Enter
+    // for the volunteer, and a key for the farewell.
+    ASSERT_GE(times.size(), 5u);
+    const size_t n = times.size();
+    run.snap(times[n - 5] - 0.05, "verdict");
+    run.snap(times[n - 4] - 0.05, "scores");
+    run.snap(times[n - 3] - 0.05, "volunteer");
+    EXPECT_EQ(run.run_at("10:00:05"), 0) << run.stderr_text();
+
+    const Dump verdict = run.dump("verdict");
+    EXPECT_EQ(verdict.at(3, 1, 16), "Captain Tester! ");
+    EXPECT_TRUE(run.shows("verdict", "     Congratulations, 'MON-CAPITAN'! Tester!"));
+    EXPECT_TRUE(run.shows("verdict", "     THE LAST GRAXIAN BATTLE CRUISER MENACING THE"));
+    EXPECT_TRUE(run.shows("verdict", "     CONCORDIUM HAS BEEN DESTROYED."));
+    EXPECT_FALSE(run.shows("verdict", "YOU HAVE FAILED"));
+    EXPECT_TRUE(run.shows("verdict", "There were 0 Graxian Battle Cruisers left of 17 at the end"));
+    EXPECT_TRUE(run.shows("verdict", "You had 4 Stardays left to complete your mission."));
+    EXPECT_EQ(verdict.rows[21].substr(0, 37), "     YOUR EFFICIENCY RATING IS  71.6 ");
+    EXPECT_TRUE(verdict.row_has(24, "Press any <KEY> to continue"));
+
+    EXPECT_TRUE(run.shows("scores", "KRAVIDON TOP TEN SCOREBOX"));
+    EXPECT_TRUE(run.shows("scores", "CONGRATULATIONS!"));
+    EXPECT_TRUE(run.shows("scores", "Tester           Score  13,470  Speed 1.00  05MAR90"));
+    EXPECT_TRUE(run.shows("volunteer", "IS THERE A VOLUNTEER?"));
+
+    const auto top = run.file("KRAVIDON.TOP");
+    ASSERT_TRUE(top);
+    EXPECT_EQ(top->rfind("\"Tester\",13470,1,\"05MAR90\"\r\n", 0), 0u) << *top;
+    EXPECT_EQ(run.dump("final").mode, "mode text 80");
+}
+
 }  // namespace
 }  // namespace gamepack::kravidon_scenario

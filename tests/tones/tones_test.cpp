@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/test_machine.h"
@@ -123,6 +125,37 @@ TEST(Tones, NotesQueuedAfterTheVoiceFellSilentStartNow) {
     ASSERT_EQ(got.size(), 4u);
     EXPECT_EQ(got[2].start_us, 2 * kSecondUs);
     EXPECT_EQ(voice.waiting_notes(), 1);
+}
+
+}  // namespace
+}  // namespace gamepack
+
+namespace gamepack {
+namespace {
+
+// A real-time front end that wakes late from every sleep, as a loaded machine or a
+// front end that sleeps in whole milliseconds does.
+class SluggishFrontEnd : public FrontEnd {
+  public:
+    DisplayCaps caps() const override { return {}; }
+    bool virtual_time() const override { return false; }
+    void pump(Machine&) override {}
+    void sleep_us(Machine&, int64_t us) override {
+        std::this_thread::sleep_for(std::chrono::microseconds(us + 2'000));
+    }
+    void finish(Machine&, const ProgramExit&) override {}
+};
+
+TEST(Tones, InRealTimeShortForegroundTonesStayBackToBackWhenTheProgramWakesLate) {
+    SluggishFrontEnd fe;
+    Machine pc(fe, Clock(false, 12LL * 3600 * kSecondUs, {1990, 1, 1}), Files(FilePlaces{}));
+    Tones voice(pc);
+    // Twelve tones of 1.5 ms, each call returning before the next is queued.
+    for (int i = 0; i < 12; ++i) voice.sound(1000 + 10 * i, 0.0273);
+    const std::vector<Stretch> got = pc.sound().copy();
+    ASSERT_EQ(got.size(), 12u);
+    for (size_t i = 1; i < got.size(); ++i)
+        EXPECT_EQ(got[i].start_us, got[i - 1].end_us()) << "silence before tone " << i;
 }
 
 }  // namespace

@@ -105,6 +105,15 @@ class SdlAudio : public AudioOut {
             timeline_.between(std::max<int64_t>(0, from_us - 5000), to_us + 5000);
         if (stretches.empty()) return;
         render_samples(stretches, from, out.subspan(static_cast<size_t>(skip)), kRate);
+        // A stretch of this buffer that lies between two queued stretches but in none
+        // of them: the voice went idle there because the next note came late.
+        for (size_t i = 1; i < stretches.size(); ++i) {
+            const int64_t hole_from = stretches[i - 1].end_us(), hole_to = stretches[i].start_us;
+            if (hole_to > hole_from && hole_to > from_us && hole_from < to_us) {
+                dry_buffers_.fetch_add(1, std::memory_order_relaxed);
+                break;
+            }
+        }
     }
 
     // Whether the voice is silent over samples [from, to).
@@ -127,6 +136,12 @@ class SdlAudio : public AudioOut {
 };
 
 }  // namespace
+
+std::atomic<uint64_t> AudioOut::dry_buffers_{0};
+
+uint64_t AudioOut::dry_buffers() {
+    return dry_buffers_.load(std::memory_order_relaxed);
+}
 
 std::unique_ptr<AudioOut> AudioOut::open(const SoundTimeline& timeline, int64_t machine_now_us,
                                          bool quiet) {

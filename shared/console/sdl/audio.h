@@ -2,6 +2,7 @@
 // The voice through an SDL audio device: renders the machine's sound timeline as it
 // plays. Both the window and the terminal use it; with no device the program plays on
 // silently.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -34,6 +35,14 @@ class AudioOut {
     // silence), and takes it again as soon as something is queued.
     virtual void keep_up(int64_t machine_now_us) = 0;
     static constexpr int64_t kIdleUs = 2'000'000;
+
+    // Device buffers rendered so far that held a moment between two queued stretches
+    // of the voice that neither covered: the device played silence there because the
+    // program queued its next note late (a benchmark reads it).
+    static uint64_t dry_buffers();
+
+  protected:
+    static std::atomic<uint64_t> dry_buffers_;
 };
 
 }  // namespace gamepack
