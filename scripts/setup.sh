@@ -1,14 +1,29 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the pack needs (as root, without questions), or
-# says which to install, then configures and builds one preset.
-# Usage: scripts/setup.sh [PRESET]   (default: default)
+# Installs the Debian packages the pack needs (as root, without questions), or says
+# which to install, then configures a build tree.
+#
+#   scripts/setup.sh play          what building and playing need; configures build/
+#                                  (a fresh tree without the tests; a tree that exists
+#                                  is kept as it is configured). Builds nothing.
+#   scripts/setup.sh test [PRESET] the test tools as well; configures PRESET (default:
+#                                  default) with the tests and builds all of it.
+#
+# GAMEPACK_WERROR=ON in the environment makes the test build treat compiler warnings
+# as errors (CI does).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-preset=${1:-default}
+mode=${1:-test}
+preset=${2:-default}
 
-packages=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
-          libsdl2-dev libncurses-dev libpng-dev libgtest-dev googletest
-          console-data sox tmux xvfb xauth xdotool x11-apps imagemagick)
+play_packages=(cmake ninja-build g++ pkg-config libsdl2-dev libncurses-dev libpng-dev
+               console-data)
+test_packages=(libgtest-dev clang libclang-rt-dev clang-format sox tmux xvfb xauth
+               xdotool x11-apps x11-xkb-utils imagemagick)
+case $mode in
+    play) packages=("${play_packages[@]}") ;;
+    test) packages=("${play_packages[@]}" "${test_packages[@]}") ;;
+    *) echo "usage: scripts/setup.sh play | test [PRESET]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
@@ -27,5 +42,11 @@ if [ ${#missing[@]} -gt 0 ]; then
     fi
 fi
 
-cmake --preset "$preset" >/dev/null
+if [ "$mode" = play ]; then
+    if [ ! -f build/CMakeCache.txt ]; then
+        cmake --preset default -DGAMEPACK_TESTS=OFF >/dev/null
+    fi
+    exit 0
+fi
+cmake --preset "$preset" -DGAMEPACK_TESTS=ON -DGAMEPACK_WERROR="${GAMEPACK_WERROR:-OFF}" >/dev/null
 cmake --build --preset "$preset" -- -k 0

@@ -13,8 +13,12 @@
 #include "console/headless/headless_front_end.h"
 #include "console/headless/outputs.h"
 #include "console/recording.h"
+#ifdef GAMEPACK_HAVE_SDL
 #include "console/sdl/sdl_front_end.h"
+#endif
+#ifdef GAMEPACK_HAVE_TERMINAL
 #include "console/terminal/terminal_front_end.h"
+#endif
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -53,16 +57,40 @@ struct Chosen {
     bool real_clock = true;
 };
 
+#if !defined(GAMEPACK_HAVE_SDL) || !defined(GAMEPACK_HAVE_TERMINAL)
+// The front ends this build has besides the headless one, for messages.
+std::string front_ends_built() {
+    std::string built;
+#ifdef GAMEPACK_HAVE_SDL
+    built += "sdl, ";
+#endif
+#ifdef GAMEPACK_HAVE_TERMINAL
+    built += "terminal, ";
+#endif
+    return built + "headless";
+}
+
+// Where GAMEPACK_VIDEO names a front end this build left out.
+bool not_built(const char* value, std::string& error) {
+    error = std::string("GAMEPACK_VIDEO=") + value + ": this build has no such front end (it has " +
+            front_ends_built() + ")";
+    return false;
+}
+#endif
+
+#ifdef GAMEPACK_HAVE_TERMINAL
 bool terminals() {
     return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
 }
+#endif
 
 // Opens the front end GAMEPACK_VIDEO names, or when it is unset the best one there
-// is: the window, else the terminal, else the harness.
+// is among those built: the window, else the terminal, else the harness.
 bool choose_front_end(const std::string& name, HarnessSettings& settings, Chosen& chosen,
                       std::string& error) {
     using Video = HarnessSettings::Video;
     const Video video = settings.video;
+#ifdef GAMEPACK_HAVE_SDL
     const bool reachable =
         (video == Video::kSdl || video == Video::kAuto) && sdl_display_reachable();
     // Where no display answers SDL would still open a window on its invisible
@@ -83,6 +111,10 @@ bool choose_front_end(const std::string& name, HarnessSettings& settings, Chosen
             return false;
         }
     }
+#else
+    if (video == Video::kSdl) return not_built("sdl", error);
+#endif
+#ifdef GAMEPACK_HAVE_TERMINAL
     if (video == Video::kTerminal || (video == Video::kAuto && terminals())) {
         chosen.front_end = make_terminal_front_end(name, error);
         chosen.name = "terminal";
@@ -93,6 +125,9 @@ bool choose_front_end(const std::string& name, HarnessSettings& settings, Chosen
             return false;
         }
     }
+#else
+    if (video == Video::kTerminal) return not_built("terminal", error);
+#endif
     error.clear();
     chosen.name = "headless";
     auto headless = std::make_unique<HeadlessFrontEnd>(std::move(settings));

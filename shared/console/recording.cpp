@@ -503,6 +503,20 @@ void Tape::take() {
     settle();
 }
 
+int64_t Tape::take_run() {
+    if (at_ >= entries_.size()) return 0;
+    const Entry& entry = entries_[at_];
+    const int64_t left = entry.count - used_;
+    taken_ += left;
+    // Each repeat of a clock reading moves the clock on by the same step.
+    if (current_.kind == TapeEvent::Kind::kClock)
+        clock_us_ = current_.value + entry.event.value * (left - 1);
+    ++at_;
+    used_ = 0;
+    settle();
+    return left;
+}
+
 // ---- a key script from a tape
 
 namespace {
@@ -572,23 +586,42 @@ std::string key_script_from(const Tape& source) {
                       gap % 1'000'000);
         return std::string(buf);
     };
-    for (const TapeEvent* e; (e = tape.peek()) != nullptr; tape.take()) {
-        if (e->kind == TapeEvent::Kind::kKey && !e->text.empty()) {
+    for (const TapeEvent* e; (e = tape.peek()) != nullptr;) {
+        const bool key = e->kind == TapeEvent::Kind::kKey && !e->text.empty();
+        const bool mouse = e->kind == TapeEvent::Kind::kMouse && e->mouse[0] == 3 && e->at_us >= 0;
+        // The events that put nothing into the script, and the repeats of a mouse reading,
+        // which move nothing, are passed over a run at a time: a long idle stretch is
+        // one line of a recording and millions of events.
+        if (!key && !mouse) {
+            tape.take_run();
+            continue;
+        }
+        if (key) {
+            const int64_t at_us = e->at_us;
             const std::string token = key_token(e->text);
+            // A key taken again and again at the same moment is typed as often as the
+            // keyboard buffer holds keys; the rest would be dropped there.
+            constexpr int64_t kBufferKeys = 15;
+            const int64_t times = tape.take_run();
             if (token.empty()) {
-                out +=
-                    "# a key with no name in a key script at " + std::to_string(e->at_us) + " us\n";
+                out += "# a key with no name in a key script at " + std::to_string(at_us) + " us\n";
                 continue;
             }
-            out += at(e->at_us) + token + "\n";
-        } else if (e->kind == TapeEvent::Kind::kMouse && e->mouse[0] == 3 && e->at_us >= 0) {
-            const int x = e->mouse[4], y = e->mouse[5], buttons = e->mouse[3] & 7;
-            if (x == last_x && y == last_y && buttons == last_buttons) continue;
-            if (x < 0 || x > 639 || y < 0 || y > 349) continue;
+            for (int64_t i = 0; i < std::min(times, kBufferKeys); ++i)
+                out += at(at_us) + token + "\n";
+            if (times > kBufferKeys)
+                out += "# " + std::to_string(times - kBufferKeys) +
+                       " more of it at the same moment, more than the keyboard buffer holds\n";
+            continue;
+        }
+        const int x = e->mouse[4], y = e->mouse[5], buttons = e->mouse[3] & 7;
+        if ((x != last_x || y != last_y || buttons != last_buttons) && x >= 0 && x <= 639 &&
+            y >= 0 && y <= 349) {
             last_x = x, last_y = y, last_buttons = buttons;
             out += at(e->at_us) + "mouse " + std::to_string(x) + " " + std::to_string(y) + " " +
                    std::to_string(buttons) + "\n";
         }
+        tape.take_run();
     }
     return out;
 }

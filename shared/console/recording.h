@@ -108,6 +108,8 @@ class Tape {
     const TapeEvent* peek() const;
     // Takes the next event.
     void take();
+    // Takes the next event and every repeat of it that follows at once; how many.
+    int64_t take_run();
     // Events taken so far (the number of the last one taken).
     int64_t taken() const { return taken_; }
     int64_t size() const { return total_; }

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers for the tests that drive the programs through real clients: a tmux server
-// of the test's own, an X server from xvfb-run, sox, and ImageMagick's convert.
+// of the test's own, an X server from xvfb-run, sox, and ImageMagick's convert. The
+// programs they start see none of the caller's GAMEPACK_* variables.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "console/font.h"
+#include "support/clean_environment.h"
 
 namespace gamepack::real_clients {
 
@@ -34,9 +36,7 @@ inline fs::path program(const std::string& name) {
 }
 
 inline std::string quote(const std::string& s) {
-    std::string out = "'";
-    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
+    return testing::shell_quote(s);
 }
 
 inline int run(const std::string& command) {
@@ -67,21 +67,53 @@ inline bool have_tool(const std::string& name) {
     return run("command -v " + name + " >/dev/null 2>&1") == 0;
 }
 
-// The tests with real clients run in the default build only: where the build was
-// configured with them on, and where the tools are installed.
-inline std::string why_not(const std::vector<std::string>& tools) {
+// Why a test with real clients cannot run here, or nothing. They run in the default
+// build only: where the build was configured with them on and the tools are installed.
+// With GAMEPACK_REQUIRE_CLIENTS set (as CI sets it where it has installed them), a
+// missing tool fails the test instead of skipping it.
+struct Unmet {
+    std::string why;
+    bool fails = false;
+};
+
+inline Unmet why_not(const std::vector<std::string>& tools) {
     const std::string cache = read_file(bin_dir().parent_path() / "CMakeCache.txt");
     if (cache.find("GAMEPACK_REAL_CLIENT_TESTS:BOOL=ON") == std::string::npos)
-        return "the tests with real clients are off in this build";
+        return {"the tests with real clients are off in this build"};
+    const char* required = std::getenv("GAMEPACK_REQUIRE_CLIENTS");
+    const bool fails = required && *required && std::string(required) != "0";
     for (const auto& t : tools)
-        if (!have_tool(t)) return t + " is not installed (the set-up installs it)";
+        if (!have_tool(t)) return {t + " is not installed (the set-up installs it)", fails};
     return {};
 }
 
-#define GAMEPACK_NEED_CLIENTS(...)                      \
-    do {                                                \
-        const std::string why = why_not({__VA_ARGS__}); \
-        if (!why.empty()) GTEST_SKIP() << why;          \
+#define GAMEPACK_NEED_CLIENTS(...)                                             \
+    do {                                                                       \
+        const auto unmet = why_not({__VA_ARGS__});                             \
+        if (unmet.fails) FAIL() << unmet.why << " (GAMEPACK_REQUIRE_CLIENTS)"; \
+        if (!unmet.why.empty()) GTEST_SKIP() << unmet.why;                     \
+    } while (false)
+
+// The front ends among `names` ("sdl", "terminal") that this build left out
+// (GAMEPACK_FRONTENDS), for a skip's reason; empty when it has them all.
+inline std::string front_ends_missing(const std::vector<std::string>& names) {
+    std::string missing;
+    for (const auto& name : names) {
+#ifdef GAMEPACK_HAVE_SDL
+        if (name == "sdl") continue;
+#endif
+#ifdef GAMEPACK_HAVE_TERMINAL
+        if (name == "terminal") continue;
+#endif
+        missing += (missing.empty() ? "" : ", ") + name;
+    }
+    return missing.empty() ? missing : "this build has no " + missing + " front end";
+}
+
+#define GAMEPACK_NEED_FRONT_ENDS(...)                                  \
+    do {                                                               \
+        const std::string missing = front_ends_missing({__VA_ARGS__}); \
+        if (!missing.empty()) GTEST_SKIP() << missing;                 \
     } while (false)
 
 inline void sleep_s(double s) {
@@ -148,7 +180,7 @@ inline std::string harness_dump(const std::string& name, const std::string& scri
                       " GAMEPACK_SCREEN=" + quote(dump.string()) +
                       " XDG_DATA_HOME=" + quote(dir.string());
     if (!png.empty()) env += " GAMEPACK_PNG=" + quote(png.string());
-    run("cd " + quote(dir.string()) + " && env " + env + " " + extra_env + " " +
+    run("cd " + quote(dir.string()) + " && " + testing::clean_env() + env + " " + extra_env + " " +
         quote(program(name).string()) + " >/dev/null 2>&1");
     return read_file(dump);
 }
@@ -236,9 +268,10 @@ class XServer {
     const std::string& display() const { return display_; }
     const std::string& authority() const { return authority_; }
     std::string why_not() const { return read_file(ready_.parent_path() / "xvfb-run.out"); }
-    // "env DISPLAY=... XAUTHORITY=... ", to put before a command.
+    // "env DISPLAY=... XAUTHORITY=... ", to put before a command; none of the caller's
+    // GAMEPACK_* variables reach it.
     std::string env() const {
-        return "env DISPLAY=" + quote(display_) + " XAUTHORITY=" + quote(authority_) + " ";
+        return testing::clean_env({{"DISPLAY", display_}, {"XAUTHORITY", authority_}});
     }
     int run(const std::string& command) const {
         return gamepack::real_clients::run(env() + "sh -c " + quote(command) + " >/dev/null 2>&1");
@@ -273,11 +306,13 @@ class Tmux {
     Tmux(const Tmux&) = delete;
     Tmux& operator=(const Tmux&) = delete;
 
+    // The server starts with the first command, and its panes inherit its environment:
+    // none of the caller's GAMEPACK_* variables.
     int tmux(const std::string& args) const {
-        return run("tmux -L " + socket_ + " " + args + " >/dev/null 2>&1");
+        return run(testing::clean_env() + "tmux -L " + socket_ + " " + args + " >/dev/null 2>&1");
     }
     std::string tmux_output(const std::string& args) const {
-        return output_of("tmux -L " + socket_ + " " + args + " 2>/dev/null");
+        return output_of(testing::clean_env() + "tmux -L " + socket_ + " " + args + " 2>/dev/null");
     }
     void keys(const std::vector<std::string>& keys) const {
         for (const auto& k : keys) {

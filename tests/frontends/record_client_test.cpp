@@ -202,6 +202,7 @@ std::vector<Game> games() {
 class RecordInTheWindow : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(RecordInTheWindow, ReplaysHeadlessToTheSameScreenScoreFileAndSounds) {
+    GAMEPACK_NEED_FRONT_ENDS("sdl");
     GAMEPACK_NEED_CLIENTS("xvfb-run", "xauth", "xdotool", "convert");
     const auto all = games();
     const auto found =
@@ -280,6 +281,7 @@ INSTANTIATE_TEST_SUITE_P(EachGame, RecordInTheWindow,
 
 // The same for a game played in a terminal (tmux), keys sent by tmux.
 TEST(RecordInTheTerminal, RollgridReplaysHeadlessToTheSameScreenScoreFileAndSounds) {
+    GAMEPACK_NEED_FRONT_ENDS("terminal");
     GAMEPACK_NEED_CLIENTS("tmux");
     TempDir dir;
     const std::string maze = rollgrid_maze();

@@ -17,6 +17,7 @@ struct Scene {
 // What the terminal shows equals the harness's dump of the same keys (the harness as
 // the CGA display the terminal stands for), a 40-column screen centred in 80.
 TEST(TerminalInTmux, ShowsTheCharactersOfTheHarnessDump) {
+    GAMEPACK_NEED_FRONT_ENDS("terminal");
     GAMEPACK_NEED_CLIENTS("tmux");
     const std::vector<Scene> scenes = {
         {"testcard", {"a", "F1", "C-End", "BTab", "PPage"}, "\"a\" <F1> <C-End> <S-Tab> <PgUp>"},
@@ -137,6 +138,7 @@ std::vector<std::vector<CellColour>> colours_of(const std::string& captured) {
 // on one with 8 (bold for the bright half). Blanks show no foreground, so only their
 // background counts.
 TEST(TerminalInTmux, ShowsTheColoursOfTheHarnessDump) {
+    GAMEPACK_NEED_FRONT_ENDS("terminal");
     GAMEPACK_NEED_CLIENTS("tmux");
     TempDir dir;
     const std::string dump = harness_dump("testcard", "\"a\"", dir.path, "GAMEPACK_DISPLAY=cga");
@@ -197,6 +199,7 @@ TEST(TerminalInTmux, ShowsTheColoursOfTheHarnessDump) {
 // Every way out gives the terminal back in the modes it had, and the exit status
 // says how the program ended.
 TEST(TerminalInTmux, EveryWayOutRestoresTheTerminalModes) {
+    GAMEPACK_NEED_FRONT_ENDS("terminal");
     GAMEPACK_NEED_CLIENTS("tmux");
     struct Way {
         std::string name;
@@ -254,6 +257,7 @@ TEST(TerminalInTmux, EveryWayOutRestoresTheTerminalModes) {
 // A terminal smaller than 80x25 asks for more room, and the program shows again
 // once it has it.
 TEST(TerminalInTmux, TooSmallAsksForRoomAndResumesWhenResized) {
+    GAMEPACK_NEED_FRONT_ENDS("terminal");
     GAMEPACK_NEED_CLIENTS("tmux");
     TempDir dir;
     Tmux t("cd " + quote(dir.path.string()) + " && " + kEnv + quote(program("testcard").string()),

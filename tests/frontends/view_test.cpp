@@ -1,15 +1,20 @@
-// Where the window puts the picture and the cursor, and how the terminal shows colours.
-#include "console/sdl/view.h"
-
+// Where the window puts the picture and the cursor, and how the terminal shows colours;
+// each part built where its front end is.
 #include <gtest/gtest.h>
 
 #include <set>
 
+#ifdef GAMEPACK_HAVE_SDL
+#include "console/sdl/view.h"
+#endif
+#ifdef GAMEPACK_HAVE_TERMINAL
 #include "console/terminal/terminal_colours.h"
+#endif
 
 namespace gamepack {
 namespace {
 
+#ifdef GAMEPACK_HAVE_SDL
 TEST(WindowLayout, FourThreeAreaSnapsToWholeMultiplesWhenLittleIsLost) {
     struct Case {
         int out_w, out_h;
@@ -99,7 +104,9 @@ TEST(WindowCursor, ScanLinesOfTheEightLineCellScaleToFourteenRows) {
         EXPECT_EQ(rows->last, c.last) << c.start << ".." << c.stop;
     }
 }
+#endif  // GAMEPACK_HAVE_SDL
 
+#ifdef GAMEPACK_HAVE_TERMINAL
 TEST(TerminalColours, EightColoursFitEveryPairInSixtyThreeAndBoldGivesTheBrightHalf) {
     const TerminalColours t(8, 64);
     EXPECT_TRUE(t.needs_white_on_black_default());
@@ -150,6 +157,7 @@ TEST(TerminalColours, WithoutColourBrightIsBoldAndDarkOnLightIsReversed) {
     EXPECT_FALSE(t.look(7, 0).reverse);
     EXPECT_TRUE(t.look(0, 3).reverse);
 }
+#endif  // GAMEPACK_HAVE_TERMINAL
 
 }  // namespace
 }  // namespace gamepack

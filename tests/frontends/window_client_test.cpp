@@ -42,6 +42,7 @@ Likeness likeness(const Picture& want, const Picture& got) {
 // at most 2 % of the pixels more than 64 levels off on some channel, and a mean
 // difference of at most 6 levels.
 TEST(WindowOnXvfb, ScreenshotScaledBackMatchesTheHarnessPicture) {
+    GAMEPACK_NEED_FRONT_ENDS("sdl");
     GAMEPACK_NEED_CLIENTS("xvfb-run", "xauth", "xdotool", "xwd", "convert");
     TempDir dir;
     const fs::path want_png = dir.path / "want.png";
@@ -103,6 +104,7 @@ TEST(WindowOnXvfb, ScreenshotScaledBackMatchesTheHarnessPicture) {
 // keyboard is French, so characters and Ctrl+letters come by the layout (é and A are
 // keys of their own there; A sits where Q is on an American keyboard).
 TEST(WindowOnXvfb, KeysAndF12ScreenshotsMatchTheHarness) {
+    GAMEPACK_NEED_FRONT_ENDS("sdl");
     GAMEPACK_NEED_CLIENTS("xvfb-run", "xauth", "xdotool", "setxkbmap", "convert");
     struct Press {
         std::string xdotool;  // the command after "xdotool"
@@ -213,6 +215,7 @@ TEST(MouseClamp, EveryPathStopsThePointerAtTheProgramsRange) {
     const auto want = read_picture(want_png);
     ASSERT_TRUE(want.has_value());
 
+    GAMEPACK_NEED_FRONT_ENDS("sdl");
     GAMEPACK_NEED_CLIENTS("xvfb-run", "xauth", "xdotool", "convert");
     XServer x(dir.path);
     ASSERT_TRUE(x.ok()) << x.why_not();
@@ -268,6 +271,7 @@ Tone tone_in(const fs::path& raw) {
 // 440 Hz tone ("T120 L4" is half a second, of which "MN" sounds 7/8), from the window
 // and from the terminal alike.
 TEST(AudioDevice, TheMKeySounds440HzInTheWindowAndInTheTerminal) {
+    GAMEPACK_NEED_FRONT_ENDS("sdl", "terminal");
     GAMEPACK_NEED_CLIENTS("xvfb-run", "xauth", "xdotool", "sox", "tmux");
     TempDir dir;
     const fs::path window_raw = dir.path / "window.raw", terminal_raw = dir.path / "terminal.raw";
@@ -314,6 +318,7 @@ TEST(AudioDevice, TheMKeySounds440HzInTheWindowAndInTheTerminal) {
 // report on standard error. The close button (WM_DELETE_WINDOW, as a window manager
 // sends it) and SIGTERM end a program that runs through its normal end, status 0.
 TEST(WindowOnXvfb, FailureKeepsThePictureUntilAKeyOrCloseAndCloseEndsNormally) {
+    GAMEPACK_NEED_FRONT_ENDS("sdl");
     GAMEPACK_NEED_CLIENTS("xvfb-run", "xauth", "xdotool", "xwd", "convert");
     if (!fs::exists(program("rollgrid"))) GTEST_SKIP() << "rollgrid is not built";
     TempDir dir;

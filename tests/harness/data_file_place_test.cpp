@@ -10,6 +10,8 @@
 #include <sstream>
 #include <string>
 
+#include "support/clean_environment.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -28,22 +30,24 @@ TEST(DataFilePlace, EveryGameStartedFromAnyFolderFindsItsDataFile) {
     fs::remove_all(dir);
     fs::create_directories(dir / "empty");
     int games = 0;
-    for (const char* game : {"rollgrid", "turngate", "kravidon", "ecorama"}) {
-        if (!fs::exists(bin / game)) continue;
+    std::istringstream built(GAMEPACK_GAMES);
+    for (std::string game; built >> game;) {
         ++games;
         for (const bool through_path : {false, true}) {
             SCOPED_TRACE(std::string(game) + (through_path ? " through PATH" : " by its path"));
+            using gamepack::testing::shell_quote;
             const std::string program =
-                through_path ? "env PATH='" + bin.string() + ":/usr/bin:/bin' " + game
-                             : "'" + (bin / game).string() + "'";
+                through_path
+                    ? "env PATH=" + shell_quote(bin.string() + ":/usr/bin:/bin") + " " + game
+                    : shell_quote((bin / game).string());
             // No keys: the game waits at its title until the harness stops it (3); a
             // missing data file would end it on its failure path (2) at once.
             const std::string command =
-                "cd '" + (dir / "empty").string() +
-                "' && timeout 60 env -u GAMEPACK_DATA_DIR -u GAMEPACK_KEYS -u GAMEPACK_DISPLAY "
-                "GAMEPACK_VIDEO=headless GAMEPACK_TAIL=2 XDG_DATA_HOME='" +
-                (dir / "xdg").string() + "' " + program + " </dev/null >/dev/null 2>'" +
-                (dir / "stderr").string() + "'";
+                "cd " + shell_quote((dir / "empty").string()) + " && timeout 60 " +
+                gamepack::testing::clean_env({{"GAMEPACK_VIDEO", "headless"},
+                                              {"GAMEPACK_TAIL", "2"},
+                                              {"XDG_DATA_HOME", (dir / "xdg").string()}}) +
+                program + " </dev/null >/dev/null 2>" + shell_quote((dir / "stderr").string());
             const int raw = std::system(command.c_str());
             ASSERT_TRUE(WIFEXITED(raw));
             EXPECT_EQ(WEXITSTATUS(raw), 3) << slurp(dir / "stderr");

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "console/program.h"
+#include "support/clean_environment.h"
 #include "tones/tones.h"
 
 namespace gamepack {
@@ -18,11 +19,8 @@ namespace {
 class ProgramEntry : public ::testing::Test {
   protected:
     void SetUp() override {
-        for (const char* name :
-             {"GAMEPACK_KEYS", "GAMEPACK_CLOCK", "GAMEPACK_DATE", "GAMEPACK_TIME",
-              "GAMEPACK_DISPLAY", "GAMEPACK_SCREEN", "GAMEPACK_PNG", "GAMEPACK_SOUND_LOG",
-              "GAMEPACK_WAV", "GAMEPACK_TAIL", "GAMEPACK_MAX_SECONDS"})
-            unsetenv(name);
+        // The programs run in this process: none of the caller's variables stay.
+        testing::clear_gamepack_variables();
         setenv("GAMEPACK_VIDEO", "headless", 1);
         dir_ = ::testing::TempDir() + "program_entry_" + std::to_string(::getpid()) + "_" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_";

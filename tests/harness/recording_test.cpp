@@ -138,5 +138,22 @@ TEST(RecordingTape, AKeyScriptTypesTheKeysAndMovesTheMouseAtTheirTimes) {
               "wait 0.200000 <Enter>\n");
 }
 
+// Long runs are passed over a run at a time: a billion idle polls and clock readings
+// at once, and a key taken again and again at one moment typed as often as the
+// keyboard buffer holds keys.
+TEST(RecordingTape, AKeyScriptPassesOverLongRunsAtOnce) {
+    std::string error;
+    const auto tape = Tape::parse(
+        kHeader + "k\n* 1000000000\nc 1\n* 1000000000\nk 27 100\n* 99\nk 110 200\n", error);
+    ASSERT_TRUE(tape) << error;
+    std::string expected =
+        "# keys and mouse moves of a recording of testcard\nwait 0.000100 <Esc>\n";
+    for (int i = 1; i < 15; ++i) expected += "wait 0.000000 <Esc>\n";
+    expected +=
+        "# 85 more of it at the same moment, more than the keyboard buffer holds\n"
+        "wait 0.000100 \"n\"\n";
+    EXPECT_EQ(key_script_from(*tape), expected);
+}
+
 }  // namespace
 }  // namespace gamepack

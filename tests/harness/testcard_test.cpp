@@ -12,6 +12,8 @@
 #include <sstream>
 #include <vector>
 
+#include "support/clean_environment.h"
+
 namespace {
 
 struct Outcome {
@@ -46,24 +48,16 @@ class Testcard : public ::testing::Test {
         return out;
     }
 
-    // Runs bin/testcard headless with these variables (others of the harness unset). A
-    // run that outlives a minute of wall time is cut off and fails.
+    // Runs bin/testcard headless with these variables (none of the caller's GAMEPACK_*
+    // variables, and an empty value for a variable unset). A run that outlives a minute
+    // of wall time is cut off and fails.
     Outcome run(const std::map<std::string, std::string>& vars) const {
-        std::string command = "timeout 60 env";
-        for (const char* name :
-             {"GAMEPACK_KEYS", "GAMEPACK_CLOCK", "GAMEPACK_DATE", "GAMEPACK_TIME",
-              "GAMEPACK_DISPLAY", "GAMEPACK_SCREEN", "GAMEPACK_PNG", "GAMEPACK_SOUND_LOG",
-              "GAMEPACK_WAV", "GAMEPACK_TAIL", "GAMEPACK_MAX_SECONDS"})
-            command += std::string(" -u ") + name;
         std::map<std::string, std::string> all = {{"GAMEPACK_VIDEO", "headless"}};
         for (const auto& [k, v] : vars) all[k] = v;
-        // An empty value stands for the variable unset.
-        for (const auto& [k, v] : all)
-            if (v.empty()) command += " -u " + k;
-        for (const auto& [k, v] : all)
-            if (!v.empty()) command += " " + k + "='" + v + "'";
-        command += std::string(" '") + GAMEPACK_BIN_DIR + "/testcard' </dev/null >/dev/null 2>'" +
-                   path("stderr") + "'";
+        using gamepack::testing::shell_quote;
+        const std::string command = "timeout 60 " + gamepack::testing::clean_env(all) +
+                                    shell_quote(GAMEPACK_BIN_DIR "/testcard") +
+                                    " </dev/null >/dev/null 2>" + shell_quote(path("stderr"));
         Outcome r;
         const int raw = std::system(command.c_str());
         r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

@@ -1,6 +1,6 @@
 // Random play: hours of random keys on the shipped maze must end with the harness's
-// time limit, not with a crash, a hang or a sanitizer report. Ten virtual hours in
-// the sanitizer build, where it matters most; one in the others, to keep them quick.
+// time limit, not with a crash, a hang or a sanitizer report, whatever the seed (see
+// kRandomPlay for how many seeds and how long each).
 #include <gtest/gtest.h>
 
 #include "scenario.h"
@@ -18,15 +18,17 @@ const std::vector<std::string> kKeys = {
 };
 
 TEST(RollgridRandomPlay, HoursOfRandomKeysEndOnlyAtTheTimeLimit) {
-    GameRun run("random");
-    std::filesystem::copy_file(GAMEPACK_SOURCE_DIR "/rollgrid/ROLLGRID.DAT",
-                               run.dir() / "ROLLGRID.DAT");
-    testing::play_random_keys(run, kKeys, 1.5, testing::kSanitizedBuild ? 10 * 3600 : 3600);
-    if (const auto top = run.score_file()) {
-        int lines = 0;
-        for (size_t at = 0; (at = top->find("\r\n", at)) != std::string::npos; at += 2) ++lines;
-        EXPECT_EQ(lines, 10) << *top;
-    }
+    testing::for_random_seeds([](unsigned seed, double virtual_s) {
+        GameRun run("random_" + std::to_string(seed));
+        std::filesystem::copy_file(GAMEPACK_SOURCE_DIR "/rollgrid/ROLLGRID.DAT",
+                                   run.dir() / "ROLLGRID.DAT");
+        testing::play_random_keys(run, kKeys, 1.5, virtual_s, seed);
+        if (const auto top = run.score_file()) {
+            int lines = 0;
+            for (size_t at = 0; (at = top->find("\r\n", at)) != std::string::npos; at += 2) ++lines;
+            EXPECT_EQ(lines, 10) << *top;
+        }
+    });
 }
 
 }  // namespace

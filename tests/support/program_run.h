@@ -15,9 +15,11 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <random>
@@ -26,6 +28,7 @@
 #include <vector>
 
 #include "console/cp437.h"
+#include "support/clean_environment.h"
 
 namespace gamepack::testing {
 
@@ -43,8 +46,10 @@ inline void write_file(const fs::path& path, const std::string& bytes) {
     out << bytes;
 }
 
-// A screen dump, its characters turned back into CP437.
+// A screen dump, its characters turned back into CP437. Reading a cell of a dump that
+// was never written, or off its screen, fails the test with a message that says so.
 struct Dump {
+    std::string path;  // where it was read from
     std::string mode;
     std::array<std::string, 26> rows;     // rows 1 to 25
     std::array<std::string, 26> colours;  // per cell two hex digits
@@ -53,21 +58,47 @@ struct Dump {
     bool loaded() const { return !mode.empty(); }
     // The text at (row, column), `length` characters.
     std::string at(int row, int column, size_t length) const {
+        if (!readable(row) || !on_screen(row, column, rows[row].size() + 1)) return {};
         return rows[row].substr(column - 1, length);
     }
-    int fg(int row, int column) const {
-        return std::stoi(colours[row].substr(2 * (column - 1), 1), nullptr, 16);
-    }
-    int bg(int row, int column) const {
-        return std::stoi(colours[row].substr(2 * (column - 1) + 1, 1), nullptr, 16);
-    }
+    int fg(int row, int column) const { return colour(row, column, 0); }
+    int bg(int row, int column) const { return colour(row, column, 1); }
     bool row_has(int row, const std::string& text) const {
-        return rows[row].find(text) != std::string::npos;
+        return readable(row) && rows[row].find(text) != std::string::npos;
+    }
+
+  private:
+    bool readable(int row) const {
+        if (!loaded()) {
+            ADD_FAILURE() << "no screen dump at " << path << " (the program never wrote it)";
+            return false;
+        }
+        if (row < 1 || row > 25) {
+            ADD_FAILURE() << "row " << row << " is not on the screen of " << path;
+            return false;
+        }
+        return true;
+    }
+    bool on_screen(int row, int column, size_t columns) const {
+        if (column >= 1 && static_cast<size_t>(column) <= columns) return true;
+        ADD_FAILURE() << "(" << row << ", " << column << ") is not on the screen of " << path;
+        return false;
+    }
+    // The colour number of a cell's `digit`th hex digit (0 foreground, 1 background).
+    int colour(int row, int column, int digit) const {
+        if (!readable(row) || !on_screen(row, column, colours[row].size() / 2)) return -1;
+        const char c = colours[row][2 * (column - 1) + digit];
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        ADD_FAILURE() << "the colours of (" << row << ", " << column << ") in " << path
+                      << " are not hex digits";
+        return -1;
     }
 };
 
 inline Dump read_dump(const fs::path& path) {
     Dump d;
+    d.path = path.string();
     std::istringstream in(read_file(path));
     if (!std::getline(in, d.mode)) return d;
     std::string line;
@@ -133,10 +164,11 @@ class ProgramRun {
             {"HOME", (dir_ / "home").string()},
         };
         for (const auto& [k, v] : extra_env) env[k] = v;
-        std::string command = "cd '" + dir_.string() + "' && env";
-        for (const auto& [k, v] : env) command += " " + k + "='" + v + "'";
-        command += " timeout " + std::to_string(wall_limit_s) + " '" GAMEPACK_BIN_DIR "/" +
-                   program_ + "' > stdout.txt 2> stderr.txt";
+        // None of the caller's own GAMEPACK_* variables reach the program.
+        const std::string command = "cd " + shell_quote(dir_.string()) + " && " + clean_env(env) +
+                                    "timeout " + std::to_string(wall_limit_s) + " " +
+                                    shell_quote(GAMEPACK_BIN_DIR "/" + program_) +
+                                    " > stdout.txt 2> stderr.txt";
         const int status = run_shell(command);
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -207,22 +239,56 @@ inline constexpr bool kSanitizedBuild = false;
 #endif
 
 // Random play: keys drawn from `keys`, about `keys_per_s` a second, for `virtual_s`
-// virtual seconds, with the harness's time limit there. The program must be stopped
-// by that limit (status 3), with no sanitizer report on its standard error.
+// virtual seconds, with the harness's time limit there; `seed` draws the keys and sets
+// the clock the program starts at (and so its own random numbers). The program must be
+// stopped by that limit (status 3), with no sanitizer report on its standard error.
 inline void play_random_keys(ProgramRun& run, const std::vector<std::string>& keys,
-                             double keys_per_s, double virtual_s) {
-    std::mt19937 rng(1990);
+                             double keys_per_s, double virtual_s, unsigned seed) {
+    std::mt19937 rng(seed);
     std::exponential_distribution<double> gap(keys_per_s);
     std::uniform_int_distribution<size_t> pick(0, keys.size() - 1);
     for (double t = 0.5; t < virtual_s; t += 0.02 + gap(rng)) run.at(t, keys[pick(rng)]);
+    const unsigned minute = seed / 60 % 60, second = seed % 60;
+    const std::string clock = std::string("10:") + (minute < 10 ? "0" : "") +
+                              std::to_string(minute) + ":" + (second < 10 ? "0" : "") +
+                              std::to_string(second);
     const int status =
         run.run({{"GAMEPACK_MAX_SECONDS", std::to_string(static_cast<int>(virtual_s))},
+                 {"GAMEPACK_CLOCK", clock},
                  {"GAMEPACK_SOUND_LOG", "/dev/null"}},
                 /*wall_limit_s=*/290);
     const std::string errors = run.stderr_text();
-    EXPECT_EQ(status, 3) << errors;
-    EXPECT_EQ(errors.find("Sanitizer"), std::string::npos) << errors;
-    EXPECT_EQ(errors.find("runtime error"), std::string::npos) << errors;
+    const std::string replay = "seed " + std::to_string(seed) + ", clock " + clock +
+                               ", key script " + (run.dir() / "keys.txt").string() + "\n";
+    EXPECT_EQ(status, 3) << replay << errors;
+    EXPECT_EQ(errors.find("Sanitizer"), std::string::npos) << replay << errors;
+    EXPECT_EQ(errors.find("runtime error"), std::string::npos) << replay << errors;
+}
+
+// How much random play a test does: many short runs in the default build; fewer and
+// longer ones in the sanitizer build, where each runs slower and a fault deep into a
+// game matters most.
+struct RandomPlaySpan {
+    int seeds;
+    double virtual_s;  // of each run
+};
+inline constexpr RandomPlaySpan kRandomPlay =
+    kSanitizedBuild ? RandomPlaySpan{5, 2 * 3600.0} : RandomPlaySpan{20, 600.0};
+
+// Calls `play(seed, virtual_s)` for each seed of kRandomPlay in turn, and stops at the
+// first that fails, naming its seed.
+inline void for_random_seeds(const std::function<void(unsigned seed, double virtual_s)>& play) {
+    for (int i = 0; i < kRandomPlay.seeds; ++i) {
+        const unsigned seed = 1990 + static_cast<unsigned>(i);
+        {
+            SCOPED_TRACE("random play with seed " + std::to_string(seed));
+            play(seed, kRandomPlay.virtual_s);
+        }
+        if (::testing::Test::HasFailure()) {
+            std::fprintf(stderr, "random play failed with seed %u\n", seed);
+            return;
+        }
+    }
 }
 
 }  // namespace gamepack::testing

@@ -11,6 +11,8 @@
 #include <sstream>
 #include <string>
 
+#include "support/clean_environment.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -52,10 +54,13 @@ TEST(TestcardWav, MKeyPlaysA440) {
     const fs::path keys = dir / "keys.txt", wav = dir / "out.wav";
     std::ofstream(keys) << "\"M\"\n";
 
-    const std::string command = "cd '" + dir.string() +
-                                "' && GAMEPACK_VIDEO=headless GAMEPACK_KEYS='" + keys.string() +
-                                "' GAMEPACK_WAV='" + wav.string() + "' GAMEPACK_TAIL=2 '" +
-                                testcard.string() + "' >/dev/null 2>&1";
+    using gamepack::testing::shell_quote;
+    const std::string command = "cd " + shell_quote(dir.string()) + " && " +
+                                gamepack::testing::clean_env({{"GAMEPACK_VIDEO", "headless"},
+                                                              {"GAMEPACK_KEYS", keys.string()},
+                                                              {"GAMEPACK_WAV", wav.string()},
+                                                              {"GAMEPACK_TAIL", "2"}}) +
+                                shell_quote(testcard.string()) + " >/dev/null 2>&1";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 3) << "the harness stops the program after the tail";

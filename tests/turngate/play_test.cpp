@@ -97,7 +97,9 @@ TEST(TurngateMoves, EachKindOfCellAheadOfTheFigure) {
         EXPECT_EQ(r.game.gem_count_, c.gems) << c.what;
         EXPECT_EQ(r.game.key_count_, c.keys) << c.what;
         EXPECT_EQ(r.figures_on_board(), 1) << c.what;
-        if (c.moves) EXPECT_EQ(r.game.board_at(10, 20), kFloor) << c.what;
+        if (c.moves) {
+            EXPECT_EQ(r.game.board_at(10, 20), kFloor) << c.what;
+        }
     }
 }
 

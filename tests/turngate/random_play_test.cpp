@@ -1,6 +1,6 @@
 // Random play: hours of random keys on the shipped board must end with the harness's
-// time limit, not with a crash, a hang or a sanitizer report. Ten virtual hours in
-// the sanitizer build, where it matters most; one in the others, to keep them quick.
+// time limit, not with a crash, a hang or a sanitizer report, whatever the seed (see
+// kRandomPlay for how many seeds and how long each).
 #include <gtest/gtest.h>
 
 #include "scenario.h"
@@ -20,9 +20,11 @@ const std::vector<std::string> kKeys = {
 };
 
 TEST(TurngateRandomPlay, HoursOfRandomKeysEndOnlyAtTheTimeLimit) {
-    GameRun run("random");
-    testing::play_random_keys(run, kKeys, 1.0, testing::kSanitizedBuild ? 10 * 3600 : 3600);
-    EXPECT_EQ(run.dump("final").mode, "mode graphics");
+    testing::for_random_seeds([](unsigned seed, double virtual_s) {
+        GameRun run("random_" + std::to_string(seed));
+        testing::play_random_keys(run, kKeys, 1.0, virtual_s, seed);
+        EXPECT_EQ(run.dump("final").mode, "mode graphics");
+    });
 }
 
 }  // namespace

@@ -124,7 +124,9 @@ TEST(TurngateEnd, RanksExtraGemsAndTheTopScore) {
         e.game.run_best_ = 725;
         EXPECT_FALSE(e.end_with(c.score)) << c.score;
         // The record's line, when there is one, is written over the congratulations.
-        if (!c.file) EXPECT_EQ(e.text(24, 30, 18), " CONGRATULATIONS! ") << c.score;
+        if (!c.file) {
+            EXPECT_EQ(e.text(24, 30, 18), " CONGRATULATIONS! ") << c.score;
+        }
         if (c.rank_colour) {
             EXPECT_EQ(e.text(10, 17, 44), c.rank) << c.score;
             EXPECT_EQ(e.t.pc.cell(10, 17).fg, c.rank_colour) << c.score;
