@@ -55,8 +55,7 @@ std::vector<Rgb> scaled(const Picture& picture, int x, int y, int w, int h, int 
             for (int py = static_cast<int>(std::floor(top)); py < bottom; ++py) {
                 const double wy = std::min<double>(py + 1, bottom) - std::max<double>(py, top);
                 for (int px = static_cast<int>(std::floor(left)); px < right; ++px) {
-                    const double wx =
-                        std::min<double>(px + 1, right) - std::max<double>(px, left);
+                    const double wx = std::min<double>(px + 1, right) - std::max<double>(px, left);
                     const Rgb& c = picture.at(px, py);
                     sum[0] += c.r * wx * wy;
                     sum[1] += c.g * wx * wy;
@@ -104,8 +103,7 @@ int main(int argc, char** argv) {
     const std::string name = argv[7];
     for (int k = 8; k < argc; ++k) {
         const int size = number(argv[k], 1, 1024, "SIZE");
-        const std::string png =
-            gamepack::encode_png(scaled(picture, x, y, w, h, size), size, size);
+        const std::string png = gamepack::encode_png(scaled(picture, x, y, w, h, size), size, size);
         const std::string sized = std::to_string(size) + "x" + std::to_string(size);
         const fs::path path = folder / sized / "apps" / (name + ".png");
         std::error_code ec;

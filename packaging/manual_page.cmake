@@ -1,5 +1,5 @@
 # Writes the manual page PAGE from SOURCE: each line '.\" include CHUNK' becomes the
-# text of CHUNKS/CHUNK.roff, and @PROGRAM@ and @VERSION@ are replaced throughout.
+# text of CHUNKS/CHUNK.roff, and @PROGRAM@, @VERSION@ and @DATE@ are replaced throughout.
 file(READ ${SOURCE} text)
 string(REGEX MATCHALL "\\.\\\\\" include [a-z0-9-]+\n" markers "${text}")
 foreach(marker IN LISTS markers)
