@@ -26,7 +26,7 @@ using gamepack::real_clients::quote;
 using gamepack::real_clients::read_file;
 using gamepack::real_clients::run;
 using gamepack::real_clients::TempDir;
-using gamepack::real_clients::why_not;
+using gamepack::real_clients::why_not;  // for GAMEPACK_NEED_CLIENTS
 
 const fs::path kBuild = fs::path(GAMEPACK_BIN_DIR).parent_path();
 const std::vector<int> kIconSizes = {16, 22, 24, 32, 48, 64, 128, 256};
@@ -181,15 +181,8 @@ fs::path make_package(const fs::path& dir) {
     return {};
 }
 
-#define NEED_TOOLS(...)                                                        \
-    do {                                                                       \
-        const auto unmet = why_not({__VA_ARGS__});                             \
-        if (unmet.fails) FAIL() << unmet.why << " (GAMEPACK_REQUIRE_CLIENTS)"; \
-        if (!unmet.why.empty()) GTEST_SKIP() << unmet.why;                     \
-    } while (false)
-
 TEST(InstalledTree, HoldsEveryPieceAndItsProgramsRunWhereverTheTreeIsMoved) {
-    NEED_TOOLS("cmake");
+    GAMEPACK_NEED_CLIENTS("cmake");
     TempDir tmp;
     const fs::path prefix = tmp.path / "prefix", moved = tmp.path / "moved";
     const std::string log = (tmp.path / "install.log").string();
@@ -218,7 +211,7 @@ TEST(InstalledTree, HoldsEveryPieceAndItsProgramsRunWhereverTheTreeIsMoved) {
 }
 
 TEST(DebianPackage, DependsOnWhatTheProgramsLinkAndRunsUnpackedAnywhere) {
-    NEED_TOOLS("dpkg-deb", "dpkg-shlibdeps", "objdump");
+    GAMEPACK_NEED_CLIENTS("dpkg-deb", "dpkg-shlibdeps", "objdump");
     TempDir tmp;
     const fs::path deb = make_package(tmp.path);
     ASSERT_FALSE(deb.empty());
@@ -271,8 +264,8 @@ TEST(DebianPackage, DependsOnWhatTheProgramsLinkAndRunsUnpackedAnywhere) {
 }
 
 TEST(DebianPackage, DebiansCheckersAcceptItsPackageEntriesMetainfoAndManualPages) {
-    NEED_TOOLS("dpkg-deb", "dpkg-shlibdeps", "lintian", "desktop-file-validate", "appstreamcli",
-               "man");
+    GAMEPACK_NEED_CLIENTS("dpkg-deb", "dpkg-shlibdeps", "lintian", "desktop-file-validate",
+                          "appstreamcli", "man");
     TempDir tmp;
     const fs::path deb = make_package(tmp.path);
     ASSERT_FALSE(deb.empty());
