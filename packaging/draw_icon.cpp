@@ -48,9 +48,10 @@ std::vector<Rgb> scaled(const Picture& picture, int x, int y, int w, int h, int 
     std::vector<Rgb> out(static_cast<size_t>(size) * size);
     const double sx = static_cast<double>(w) / size, sy = static_cast<double>(h) / size;
     for (int j = 0; j < size; ++j) {
-        const double top = y + j * sy, bottom = top + sy;
+        // The last row and column end at the part's edge, whatever the rounding.
+        const double top = y + j * sy, bottom = std::min<double>(top + sy, y + h);
         for (int i = 0; i < size; ++i) {
-            const double left = x + i * sx, right = left + sx;
+            const double left = x + i * sx, right = std::min<double>(left + sx, x + w);
             double sum[3] = {0, 0, 0}, weight = 0;
             for (int py = static_cast<int>(std::floor(top)); py < bottom; ++py) {
                 const double wy = std::min<double>(py + 1, bottom) - std::max<double>(py, top);
