@@ -41,7 +41,7 @@ const std::vector<std::string> kGames = words(GAMEPACK_GAMES);
 const std::vector<std::string> kPrograms = words(GAMEPACK_PROGRAMS);
 
 // One run of a program that shows it found its data file and knows where its score
-// file goes: a key script (a file of the sources, or the text itself), the harness's
+// file goes: a key script (a file of the sources, then the text given), the harness's
 // clock and date, a score file put in its place beforehand (or none), and what the
 // score file or the screen holds afterwards.
 struct Play {
@@ -57,7 +57,9 @@ std::vector<Play> plays() {
         // The mission won in the game's own tests: the captain enters the table.
         {"kravidon", GAMEPACK_SOURCE_DIR "/tests/kravidon/winning_mission.keys", "", "10:00:05",
          "03-05-1990", "KRAVIDON.TOP", "", "\"Tester\"", ""},
-        {"rollgrid", GAMEPACK_SOURCE_DIR "/tests/packaging/rollgrid_win.keys", "", "", "",
+        // The icon's game, won: Space registers it, and Ann enters the table.
+        {"rollgrid", GAMEPACK_SOURCE_DIR "/rollgrid/icon.keys",
+         "wait 2 <Space> wait 3 \"Ann\" <Enter> wait 2 <Space> wait 2 \"n\"", "", "",
          "ROLLGRID.TOP", "", "\"Ann\"", ""},
         // Comparing scores in tally file 0: the first use makes the file.
         {"ecorama", "", "wait 15 \"n\" wait 3 \"n\" wait 3 \"y\" wait 3 \"0\" wait 5 \"y\" wait 5",
@@ -77,7 +79,8 @@ void check_play(const Play& play, const std::string& command, const fs::path& di
     fs::remove_all(dir);
     const fs::path here = dir / "here", xdg = dir / "xdg", keys = dir / "keys";
     fs::create_directories(here);
-    std::ofstream(keys) << (play.keys_file.empty() ? play.keys : read_file(play.keys_file)) << "\n";
+    std::ofstream(keys) << (play.keys_file.empty() ? "" : read_file(play.keys_file)) << play.keys
+                        << "\n";
     if (!play.seeded.empty()) {
         fs::create_directories(xdg / "gamepack");
         std::ofstream(xdg / "gamepack" / play.score_file, std::ios::binary) << play.seeded;
