@@ -223,12 +223,11 @@ TEST(DebianPackage, DependsOnWhatTheProgramsLinkAndRunsUnpackedAnywhere) {
     EXPECT_NE(info.find("Package: gamepack"), std::string::npos) << info;
     EXPECT_NE(info.find("Section: games"), std::string::npos) << info;
     EXPECT_NE(info.find("Description: four classic console games"), std::string::npos) << info;
-    // Every shared library a program needs is in the package of a dependency.
     const fs::path unpacked = tmp.path / "unpacked";
     ASSERT_EQ(run("dpkg-deb -x " + quote(deb.string()) + " " + quote(unpacked.string())), 0);
     // Every shared library a program needs comes from a package it depends on (the
     // package dpkg -S names for the file the loader finds).
-    std::set<std::string> owners;
+    std::set<std::string> paths, owners;
     for (const auto& program : kPrograms) {
         const std::string file = quote((unpacked / "usr/games" / program).string());
         const std::string found = output_of("ldd " + file);
@@ -237,13 +236,15 @@ TEST(DebianPackage, DependsOnWhatTheProgramsLinkAndRunsUnpackedAnywhere) {
             if (fields.size() != 2 || fields[0] != "NEEDED") continue;
             const size_t at = found.find(fields[1] + " => ");
             ASSERT_NE(at, std::string::npos) << program << " needs " << fields[1];
-            const std::string path = words(found.substr(at + fields[1].size() + 4))[0];
-            const std::string owner =
-                output_of("{ dpkg -S " + quote(path) + " || dpkg -S \"$(realpath " + quote(path) +
-                          ")\"; } 2>/dev/null | head -n 1 | cut -d: -f1");
-            ASSERT_FALSE(words(owner).empty()) << path;
-            owners.insert(words(owner)[0]);
+            paths.insert(words(found.substr(at + fields[1].size() + 4))[0]);
         }
+    }
+    for (const auto& path : paths) {
+        const std::string owner =
+            output_of("{ dpkg -S " + quote(path) + " || dpkg -S \"$(realpath " + quote(path) +
+                      ")\"; } 2>/dev/null | head -n 1 | cut -d: -f1");
+        ASSERT_FALSE(words(owner).empty()) << path;
+        owners.insert(words(owner)[0]);
     }
     EXPECT_FALSE(owners.empty());
     std::set<std::string> dependencies;
