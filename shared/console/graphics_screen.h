@@ -47,9 +47,9 @@ class GraphicsScreen {
     const std::vector<uint8_t>& pixels() const { return pixels_; }
     // Counts the drawing operations so far.
     uint64_t changes() const { return changes_; }
-    // A box covering every pixel drawn since the last take (empty: none).
-    const Box& changed() const { return changed_; }
-    Box take_changed() { return std::exchange(changed_, Box{}); }
+    // A few boxes covering every pixel drawn since the last take (empty: none).
+    const Region& changed() const { return changed_; }
+    Region take_changed() { return std::exchange(changed_, Region{}); }
 
   private:
     // Marks the pixels of the rectangle between two corners, inclusive, on the screen.
@@ -59,7 +59,7 @@ class GraphicsScreen {
 
     std::vector<uint8_t> pixels_;
     uint64_t changes_ = 0;
-    Box changed_;
+    Region changed_;
 };
 
 }  // namespace gamepack

@@ -294,9 +294,12 @@ void Machine::changed_cell(int row, int column) {
 PictureChanges Machine::take_picture_changes() {
     PictureChanges changes;
     changes.everything = std::exchange(everything_changed_, false);
-    changes.box = std::exchange(text_changed_, Box{});
-    changes.box.add(graphics_.take_changed());
-    if (changes.everything) changes.box = kWholePicture;
+    changes.region = std::exchange(text_changed_, Region{});
+    for (const Box& b : graphics_.take_changed()) changes.region.add(b);
+    if (changes.everything) {
+        changes.region = Region{};
+        changes.region.add(kWholePicture);
+    }
     return changes;
 }
 
@@ -316,7 +319,7 @@ const Cell& Machine::cell(int row, int column) const {
 void Machine::cls() {
     if (mode_ == ScreenMode::kText) {
         active_text().fill(Cell{' ', static_cast<uint8_t>(fg_), static_cast<uint8_t>(bg_)});
-        text_changed_ = kWholePicture;
+        text_changed_.add(kWholePicture);
     } else {
         graphics_.clear(bg_ & 15);
         graphics_text_.fill(Cell{0, 0, 0});
@@ -403,7 +406,7 @@ void Machine::scroll() {
     const Cell blank{' ', static_cast<uint8_t>(fg_ & 15), static_cast<uint8_t>(bg_)};
     if (mode_ == ScreenMode::kText) {
         active_text().scroll_up(1, kRows, blank);
-        text_changed_ = kWholePicture;
+        text_changed_.add(kWholePicture);
         return;
     }
     graphics_text_.scroll_up(1, kRows, Cell{0, 0, 0});

@@ -44,7 +44,7 @@ struct Cursor {
 // How the picture changed since a front end last took its changes.
 struct PictureChanges {
     bool everything = false;  // the palette, the mode, the width or the page shown changed
-    Box box;                  // otherwise a box covering every pixel that changed (empty: none)
+    Region region;            // a few boxes covering every pixel that changed (empty: none)
 };
 
 // Follows the voice's timeline as the run goes (the sound log and the WAV file are
@@ -255,7 +255,7 @@ class Machine : private FileReadWatcher {
     int fg_ = 7, bg_ = 0;
     uint64_t serial_ = 0;
     bool everything_changed_ = true;
-    Box text_changed_;  // on the text screen (the graphics screen keeps its own)
+    Region text_changed_;  // on the text screen (the graphics screen keeps its own)
     int empty_polls_ = 0;
     uint64_t idle_serial_ = 0;     // the picture at the last empty poll
     bool clock_read_ = false;      // the program read the clock since the last empty poll

@@ -255,13 +255,13 @@ TEST(PictureChanges, TheBoxCoversEveryPixelChangedAndReadingLeavesItEmpty) {
         const PictureChanges got = pc.take_picture_changes();
         EXPECT_EQ(got.everything, c.everything);
         std::vector<Rgb> redrawn = before;
-        render_box(pc, redrawn, got.box);
+        for (const Box& box : got.region) render_box(pc, redrawn, box);
         EXPECT_TRUE(redrawn == after);
+        const Box b = got.region.bounds();
         if (got.everything) {
-            EXPECT_EQ(got.box, whole);
+            EXPECT_EQ(b, whole);
             continue;
         }
-        const Box& b = got.box;
         EXPECT_TRUE(b.empty() || (b.left >= c.within.left && b.top >= c.within.top &&
                                   b.right <= c.within.right && b.bottom <= c.within.bottom))
             << b.left << "," << b.top << " to " << b.right << "," << b.bottom;
@@ -271,11 +271,50 @@ TEST(PictureChanges, TheBoxCoversEveryPixelChangedAndReadingLeavesItEmpty) {
                 const size_t i = static_cast<size_t>(y) * 640 + x;
                 if (before[i] == after[i]) continue;
                 ++changed;
-                outside += !b.contains(x, y);
+                outside += !got.region.contains(x, y);
             }
         EXPECT_EQ(outside, 0) << "of " << changed << " pixels changed";
         // Each change here shows, except those that change nothing.
         EXPECT_EQ(changed > 0, !c.within.empty());
+    }
+}
+
+// Changes far apart keep boxes of their own (a status line and a mark on a board are
+// redrawn without what lies between), and however many there are, every pixel added
+// stays covered by the few boxes kept.
+TEST(PictureChanges, ChangesFarApartKeepTheirOwnBoxesAndAllStayCovered) {
+    struct Case {
+        const char* name;
+        std::vector<Box> added;
+        size_t boxes;
+        long area;  // of the boxes together, at most
+    };
+    const std::vector<Case> cases = {
+        {"two far apart", {{0, 0, 10, 10}, {600, 300, 640, 350}}, 2, 100 + 40 * 50},
+        {"near ones join", {{0, 0, 10, 10}, {14, 0, 20, 10}}, 1, 200},
+        {"a join that reaches a third", {{0, 0, 10, 10}, {40, 0, 50, 10}, {10, 0, 40, 10}}, 1, 500},
+        {"more than are kept",
+         {{0, 0, 5, 5},
+          {100, 0, 105, 5},
+          {200, 0, 205, 5},
+          {300, 0, 305, 5},
+          {0, 300, 5, 305},
+          {600, 340, 640, 350}},
+         Region::kMaxBoxes,
+         640L * 350},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Region r;
+        for (const Box& b : c.added) r.add(b);
+        EXPECT_EQ(r.size(), c.boxes);
+        long area = 0;
+        for (const Box& b : r) area += b.area();
+        EXPECT_LE(area, c.area);
+        for (const Box& b : c.added)
+            for (int y = b.top; y < b.bottom; ++y)
+                for (int x = b.left; x < b.right; ++x)
+                    ASSERT_TRUE(r.contains(x, y)) << x << "," << y;
     }
 }
 

@@ -515,10 +515,11 @@ class SdlFrontEnd : public FrontEnd {
         frame_w_ = ow;
         frame_h_ = oh;
         layout_ = layout;
-        Box changed;
+        Region changed;
         if (pc.picture_serial() != shown_serial_) {
             shown_serial_ = pc.picture_serial();
-            changed = render_box(pc, picture_, pc.take_picture_changes().box);
+            for (const Box& box : pc.take_picture_changes().region)
+                changed.add(render_box(pc, picture_, box));
         }
         if (software_)
             present_in_place(pc, new_size, resend, changed);
@@ -530,7 +531,7 @@ class SdlFrontEnd : public FrontEnd {
     // SDL's software renderer draws straight into the window, whose pixels last from one
     // frame to the next: the frame is scaled here, only where the picture changed, and
     // only that part and the cursor's cells (where it was, where it is) are sent.
-    void present_in_place(Machine& pc, bool new_size, bool resend, const Box& changed) {
+    void present_in_place(Machine& pc, bool new_size, bool resend, const Region& changed) {
         SDL_Renderer* r = renderer_.get();
         if (new_size || !frame_) {
             frame_.reset(SDL_CreateTexture(r, packing_format_, SDL_TEXTUREACCESS_STREAMING,
@@ -545,9 +546,13 @@ class SdlFrontEnd : public FrontEnd {
             scale_into_frame(Box{0, 0, frame_w_, frame_h_});
             frame_valid_ = true;
             resend = true;
-        } else if (const Box box = scaler_.window_box(changed); !box.empty()) {
-            scale_into_frame(box);
-            sent.push_back(rect_of(box));
+        } else {
+            for (const Box& part : changed) {
+                const Box box = scaler_.window_box(part);
+                if (box.empty()) continue;
+                scale_into_frame(box);
+                sent.push_back(rect_of(box));
+            }
         }
         SDL_SetRenderTarget(r, nullptr);
         const bool cursor_was = cursor_drawn_;
@@ -579,7 +584,7 @@ class SdlFrontEnd : public FrontEnd {
     // Renderers that draw elsewhere (a graphics card): the picture's changed part is
     // uploaded and enlarged, the filtered frame redrawn within the window pixels that
     // show it, and the whole frame copied into the window and presented.
-    void present_rendered(Machine& pc, bool new_size, const Box& changed) {
+    void present_rendered(Machine& pc, bool new_size, const Region& changed) {
         SDL_Renderer* r = renderer_.get();
         if (targets_ && (new_size || !scaled_ || !frame_)) {
             scaled_.reset(SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
@@ -592,12 +597,16 @@ class SdlFrontEnd : public FrontEnd {
             scaler_ = view::Scaler::of(layout_);
             scaled_valid_ = frame_valid_ = false;
         }
-        const Box upload = picture_valid_ ? changed : Box{0, 0, kWidth, kHeight};
-        if (!upload.empty()) {
-            const SDL_Rect part = rect_of(upload);
+        Region upload = changed;
+        if (!picture_valid_) {
+            upload = Region{};
+            upload.add(Box{0, 0, kWidth, kHeight});
+            picture_valid_ = true;
+        }
+        for (const Box& box : upload) {
+            const SDL_Rect part = rect_of(box);
             SDL_UpdateTexture(picture_tex_.get(), &part,
                               &picture_[static_cast<size_t>(part.y) * kWidth + part.x], kWidth * 3);
-            picture_valid_ = true;
         }
         const SDL_Rect dest{layout_.x, layout_.y, layout_.w, layout_.h};
         if (scaled_ && frame_) {
@@ -607,11 +616,13 @@ class SdlFrontEnd : public FrontEnd {
                 SDL_RenderCopy(r, picture_tex_.get(), nullptr, nullptr);
                 scaled_valid_ = true;
                 frame_valid_ = false;
-            } else if (!upload.empty()) {
-                const SDL_Rect part = rect_of(upload);
-                const SDL_Rect enlarged{part.x * layout_.scale_x, part.y * layout_.scale_y,
-                                        part.w * layout_.scale_x, part.h * layout_.scale_y};
-                SDL_RenderCopy(r, picture_tex_.get(), &part, &enlarged);
+            } else {
+                for (const Box& box : upload) {
+                    const SDL_Rect part = rect_of(box);
+                    const SDL_Rect enlarged{part.x * layout_.scale_x, part.y * layout_.scale_y,
+                                            part.w * layout_.scale_x, part.h * layout_.scale_y};
+                    SDL_RenderCopy(r, picture_tex_.get(), &part, &enlarged);
+                }
             }
             // ...then filtered to the exact area, which only blends at pixel edges.
             SDL_SetRenderTarget(r, frame_.get());
@@ -620,11 +631,15 @@ class SdlFrontEnd : public FrontEnd {
                 SDL_RenderClear(r);
                 SDL_RenderCopy(r, scaled_.get(), nullptr, &dest);
                 frame_valid_ = true;
-            } else if (const Box box = scaler_.window_box(upload); !box.empty()) {
+            } else {
                 // The whole copy, clipped: every pixel is filtered as a whole copy filters it.
-                const SDL_Rect clip = rect_of(box);
-                SDL_RenderSetClipRect(r, &clip);
-                SDL_RenderCopy(r, scaled_.get(), nullptr, &dest);
+                for (const Box& part : upload) {
+                    const Box box = scaler_.window_box(part);
+                    if (box.empty()) continue;
+                    const SDL_Rect clip = rect_of(box);
+                    SDL_RenderSetClipRect(r, &clip);
+                    SDL_RenderCopy(r, scaled_.get(), nullptr, &dest);
+                }
                 SDL_RenderSetClipRect(r, nullptr);
             }
             // The finished frame is kept, so the cursor's blink costs only a copy.
