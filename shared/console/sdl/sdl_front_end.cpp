@@ -536,6 +536,12 @@ class SdlFrontEnd : public FrontEnd {
         if (new_size || !frame_) {
             frame_.reset(SDL_CreateTexture(r, packing_format_, SDL_TEXTUREACCESS_STREAMING,
                                            frame_w_, frame_h_));
+            if (!frame_ && packing_format_ != SDL_PIXELFORMAT_ARGB8888) {
+                packing_format_ = SDL_PIXELFORMAT_ARGB8888;
+                packing_ = view::Packing{};
+                frame_.reset(SDL_CreateTexture(r, packing_format_, SDL_TEXTUREACCESS_STREAMING,
+                                               frame_w_, frame_h_));
+            }
             if (frame_) SDL_SetTextureBlendMode(frame_.get(), SDL_BLENDMODE_NONE);
             scaler_ = view::Scaler::of(layout_);
             frame_valid_ = false;
