@@ -17,8 +17,11 @@ preset=${2:-default}
 
 play_packages=(cmake ninja-build g++ pkg-config libsdl2-dev libncurses-dev libpng-dev
                console-data)
+# The packaging tests: dpkg-dev (dpkg-shlibdeps, for the package's dependencies),
+# lintian, desktop-file-utils, appstream and man-db check the package and its pieces.
 test_packages=(libgtest-dev clang libclang-rt-dev clang-format sox tmux xvfb xauth
-               xdotool x11-apps x11-xkb-utils imagemagick)
+               xdotool x11-apps x11-xkb-utils imagemagick dpkg-dev lintian
+               desktop-file-utils appstream man-db)
 case $mode in
     play) packages=("${play_packages[@]}") ;;
     test) packages=("${play_packages[@]}" "${test_packages[@]}") ;;

@@ -124,9 +124,6 @@ FilePlaces FilePlaces::from_environment(const std::string& program_path) {
     p.xdg_data_home = env("XDG_DATA_HOME");
     p.home = env("HOME");
     if (p.home.empty()) p.home = home_of_user();
-#ifdef GAMEPACK_BUILD_DATA_DIR
-    p.build_data_dir = GAMEPACK_BUILD_DATA_DIR;
-#endif
 #ifdef GAMEPACK_INSTALL_DATA_DIR
     const fs::path install_dir = GAMEPACK_INSTALL_DATA_DIR;
 #else
@@ -139,11 +136,16 @@ FilePlaces FilePlaces::from_environment(const std::string& program_path) {
     if (!exe.empty()) {
         const fs::path real = fs::canonical(exe, ec);
         if (!ec) exe = real;
+        const fs::path folder = fs::absolute(exe, ec).parent_path();
         p.installed_data_dir = install_dir.is_absolute()
                                    ? install_dir.string()
-                                   : (fs::absolute(exe, ec).parent_path() / ".." / install_dir)
-                                         .lexically_normal()
-                                         .string();
+                                   : (folder / ".." / install_dir).lexically_normal().string();
+#if defined(GAMEPACK_BUILD_DATA_DIR) && defined(GAMEPACK_BUILD_BIN_DIR)
+        // The build's copy serves the programs in the build tree only: an installed or
+        // unpacked copy of a program never falls back on the tree it was built in.
+        if (fs::equivalent(folder, GAMEPACK_BUILD_BIN_DIR, ec))
+            p.build_data_dir = GAMEPACK_BUILD_DATA_DIR;
+#endif
     }
     return p;
 }

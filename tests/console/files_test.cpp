@@ -216,11 +216,23 @@ TEST_F(FilesTest, PlacesFromTheEnvironment) {
     EXPECT_EQ(p.xdg_data_home, "rel");
     EXPECT_EQ(p.home, "/home/player");
     EXPECT_EQ(fs::path(p.installed_data_dir), fs::canonical(root) / "prefix/share/gamepack");
-    EXPECT_EQ(p.build_data_dir, GAMEPACK_BUILD_DATA_DIR);
+    EXPECT_EQ(p.build_data_dir, "") << "a program outside the build tree never uses its copy";
     EXPECT_EQ(p.current_dir, "");
 
     ::unsetenv("GAMEPACK_DATA_DIR");
     EXPECT_EQ(FilePlaces::from_environment(exe).data_dir_override, "");
+
+    // A program of the build tree, by its path or through a link to it, uses the
+    // build's copy when no installed one is beside it.
+    const std::string built = GAMEPACK_BIN_DIR "/testcard";
+    fs::create_symlink(built, root / "link");
+    for (const std::string& path : {built, (root / "link").string()}) {
+        const FilePlaces in_build = FilePlaces::from_environment(path);
+        EXPECT_EQ(in_build.build_data_dir, GAMEPACK_BUILD_DATA_DIR) << path;
+        EXPECT_EQ(fs::path(in_build.installed_data_dir),
+                  (fs::canonical(GAMEPACK_BIN_DIR) / "../share/gamepack").lexically_normal())
+            << path;
+    }
 }
 
 TEST_F(FilesTest, ReplaceWritesTheNewFileAndKeepsItsMode) {

@@ -1,0 +1,15 @@
+# Writes the manual page PAGE from SOURCE: each line '.\" include CHUNK' becomes the
+# text of CHUNKS/CHUNK.roff, and @PROGRAM@, @VERSION@ and @DATE@ are replaced throughout.
+file(READ ${SOURCE} text)
+string(REGEX MATCHALL "\\.\\\\\" include [a-z0-9-]+\n" markers "${text}")
+foreach(marker IN LISTS markers)
+  string(REGEX REPLACE "^.* include ([a-z0-9-]+)\n$" "\\1" name "${marker}")
+  set(chunk ${CHUNKS}/${name}.roff)
+  if(NOT EXISTS ${chunk})
+    message(FATAL_ERROR "${SOURCE}: no shared section ${name} (${chunk})")
+  endif()
+  file(READ ${chunk} included)
+  string(REPLACE "${marker}" "${included}" text "${text}")
+endforeach()
+string(CONFIGURE "${text}" text @ONLY)
+file(WRITE ${PAGE} "${text}")
