@@ -357,7 +357,7 @@ bool Files::update(const std::string& path, FileKind kind, const Merge& merge) c
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     }
-    if (storage_) storage_->refresh();
+    if (storage_) storage_->refresh(path);
     const bool ok = replace(path, merge(read_text(path, kind)));
     if (locked) ::flock(lock.get(), LOCK_UN);
     return ok;

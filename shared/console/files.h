@@ -45,12 +45,13 @@ class FileReadWatcher {
 };
 
 // Keeps the files of a place that forgets them (a page's memory) in lasting storage:
-// told before a locked update reads its file, so that it reads what other runs saved
-// meanwhile, and after every file replaced, so that it is kept.
+// told before a locked update reads its file `path`, so that it reads what other runs
+// saved meanwhile (the file's folder stays), and after every file replaced, so that
+// it is kept.
 class FileStorage {
   public:
     virtual ~FileStorage() = default;
-    virtual void refresh() = 0;
+    virtual void refresh(const std::string& path) = 0;
     virtual void saved(const std::string& path) = 0;
 };
 

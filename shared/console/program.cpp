@@ -154,8 +154,10 @@ bool choose_front_end(const std::string& name, HarnessSettings& settings, Chosen
 
 }  // namespace
 
-int run_program(const std::string& name, int argc, char** argv,
-                const std::function<void(Machine&)>& body) {
+namespace {
+
+int run_program_once(const std::string& name, int argc, char** argv,
+                     const std::function<void(Machine&)>& body) {
     HarnessSettings settings;
     std::string error;
     if (!read_harness_settings(process_environment(), settings, error)) {
@@ -276,6 +278,19 @@ int run_program(const std::string& name, int argc, char** argv,
     for (const auto& message : write_errors) complain(name, message);
     if (!write_errors.empty()) return ProgramExit::kInternal;
     return how.status;
+}
+
+}  // namespace
+
+int run_program(const std::string& name, int argc, char** argv,
+                const std::function<void(Machine&)>& body) {
+    const int status = run_program_once(name, argc, argv, body);
+#ifdef GAMEPACK_HAVE_WEB
+    // Once a program has given the browser its turn, the return from main reaches no
+    // one: the page is told of the end, and its status, here.
+    web_program_ended(status);
+#endif
+    return status;
 }
 
 void fail_program(const std::string& report) {

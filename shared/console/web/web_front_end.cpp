@@ -36,10 +36,13 @@ void gamepack_web_pointer(int shown);
 // time); the machine is at sample `now`. `after_gap`: silence was skipped before them.
 void gamepack_web_play(const int16_t* samples, int count, double first, double now, int after_gap);
 // The browser's storage under `path`: mounted and read in; read in again (what other
-// pages saved meanwhile); written out.
+// pages saved meanwhile), keeping the folder `keep` that may not be saved yet; written
+// out after the file `saved` was replaced.
 void gamepack_web_open_storage(const char* path);
-void gamepack_web_load_storage(const char* path);
-void gamepack_web_save_storage(const char* path);
+void gamepack_web_load_storage(const char* path, const char* keep);
+void gamepack_web_save_storage(const char* path, const char* saved);
+// The program ended with exit status `status`.
+void gamepack_web_exited(int status);
 }
 
 namespace gamepack {
@@ -60,9 +63,9 @@ enum EventKind {
     kNoEvent = 0,
     kKeyDown = 1,    // numbers: the character the key brings (0: none), the modifiers
     kModifiers = 2,  // numbers: the modifiers held (a key went up, the page lost focus)
-    kPointer = 3,    // numbers: x and y in canvas pixels, the buttons (bit 0 left, 1 right, 2 middle)
-    kResize = 4,     // numbers: the canvas's width and height in pixels
-    kClose = 5,      // the player left the game
+    kPointer = 3,  // numbers: x and y in canvas pixels, the buttons (bit 0 left, 1 right, 2 middle)
+    kResize = 4,   // numbers: the canvas's width and height in pixels
+    kClose = 5,    // the player left the game
 };
 
 // The page's modifier bits.
@@ -129,8 +132,8 @@ const NamedKey* named_key(std::string_view code) {
 }
 
 bool is_modifier(std::string_view code) {
-    for (std::string_view m : {"Shift", "Control", "Alt", "Meta", "OS", "CapsLock", "NumLock",
-                               "ScrollLock", "AltGraph"})
+    for (std::string_view m :
+         {"Shift", "Control", "Alt", "Meta", "OS", "CapsLock", "NumLock", "ScrollLock", "AltGraph"})
         if (code.substr(0, m.size()) == m) return true;
     return false;
 }
@@ -152,12 +155,12 @@ class WebVoice {
         // While a stretch still plays, the samples at its end wait for what follows it
         // (the ramp of an edge spans both); once the voice is idle, its last edge is
         // rendered whole.
-        const int64_t to = end_us > now_us
-                               ? std::min(sample_at(end_us) - kHalfRamp, sample_at(now_us + kAheadUs))
-                               : sample_at(end_us) + kHalfRamp;
+        const int64_t to =
+            end_us > now_us ? std::min(sample_at(end_us) - kHalfRamp, sample_at(now_us + kAheadUs))
+                            : sample_at(end_us) + kHalfRamp;
         if (to <= rendered_until_) return;
-        const auto stretches = timeline.between(std::max<int64_t>(0, us_at(rendered_until_) - 1000),
-                                                us_at(to) + 1000);
+        const auto stretches =
+            timeline.between(std::max<int64_t>(0, us_at(rendered_until_) - 1000), us_at(to) + 1000);
         int64_t first = to;
         for (const Stretch& s : stretches) {
             if (s.freq_hz <= 0 || s.duration_us <= 0 || s.end_us() <= us_at(rendered_until_))
@@ -194,8 +197,13 @@ class WebStorage : public FileStorage {
   public:
     explicit WebStorage(std::string path) : path_(std::move(path)) {}
     void open() { gamepack_web_open_storage(path_.c_str()); }
-    void refresh() override { gamepack_web_load_storage(path_.c_str()); }
-    void saved(const std::string&) override { gamepack_web_save_storage(path_.c_str()); }
+    void refresh(const std::string& file) override {
+        const std::string folder = file.substr(0, file.rfind('/'));
+        gamepack_web_load_storage(path_.c_str(), folder.c_str());
+    }
+    void saved(const std::string& file) override {
+        gamepack_web_save_storage(path_.c_str(), file.c_str());
+    }
 
   private:
     std::string path_;
@@ -392,8 +400,8 @@ class WebFrontEnd : public FrontEnd {
             }
             rgba = rgba_.data();
         }
-        int frame[13] = {canvas_w_,       canvas_h_,       layout_.x, layout_.y, layout_.w,
-                         layout_.h,       layout_.scale_x, layout_.scale_y};
+        int frame[13] = {canvas_w_, canvas_h_, layout_.x,       layout_.y,
+                         layout_.w, layout_.h, layout_.scale_x, layout_.scale_y};
         cursor_drawn_ = blinking(pc) && blink_on(pc);
         if (cursor_drawn_) cursor_rect(pc, frame + 8);
         gamepack_web_present(rgba, frame);
@@ -444,6 +452,10 @@ class WebFrontEnd : public FrontEnd {
 
 std::unique_ptr<FrontEnd> make_web_front_end(const std::string& name) {
     return std::make_unique<WebFrontEnd>(name);
+}
+
+void web_program_ended(int status) {
+    gamepack_web_exited(status);
 }
 
 FilePlaces web_file_places(const std::string& name) {

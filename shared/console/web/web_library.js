@@ -23,6 +23,10 @@ mergeInto(LibraryManager.library, {
     Module.gamepackHost.present(pixels, Array.from(f));
   },
 
+  gamepack_web_exited: function (status) {
+    Module.gamepackHost.exited(status);
+  },
+
   gamepack_web_pointer: function (shown) {
     Module.gamepackHost.pointer(!!shown);
   },
@@ -54,21 +58,30 @@ mergeInto(LibraryManager.library, {
   },
 
   gamepack_web_load_storage__deps: ['$Asyncify', '$FS'],
-  gamepack_web_load_storage: function (path) {
+  // Reading the storage in drops what was never written out, such as a folder just
+  // made for a file about to be saved: that folder is made again.
+  gamepack_web_load_storage: function (path, keep) {
+    var folder = UTF8ToString(keep);
     return Asyncify.handleSleep(function (wakeUp) {
       FS.syncfs(true, function (error) {
         if (error) Module.gamepackHost.storageFailed(error);
+        try {
+          FS.mkdirTree(folder);
+        } catch (e) {
+          // there already
+        }
         wakeUp();
       });
     });
   },
 
   gamepack_web_save_storage__deps: ['$Asyncify', '$FS'],
-  gamepack_web_save_storage: function (path) {
+  gamepack_web_save_storage: function (path, saved) {
+    var file = UTF8ToString(saved);
     return Asyncify.handleSleep(function (wakeUp) {
       FS.syncfs(false, function (error) {
         if (error) Module.gamepackHost.storageFailed(error);
-        Module.gamepackHost.saved(UTF8ToString(path));
+        if (!error) Module.gamepackHost.saved(file);
         wakeUp();
       });
     });
