@@ -2,6 +2,7 @@
 // captain's name, the sector map and its cells, entering a quadrant, and the stardate.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "console/numfmt.h"
 #include "kravidon/kravidon.h"
@@ -204,19 +205,8 @@ void Kravidon::generate_galaxy() {
             record_[i][j] = "***";
         }
     }
-    do {
-        if (base_total_ == 0) {
-            draw();
-            const int r = d_.r8;
-            draw();
-            const int c = d_.r8;
-            if (code_[r][c] < 200) {
-                code_[r][c] = static_cast<int16_t>(code_[r][c] + 100);
-                ++grax_total_;
-            }
-            base_total_ = 1;
-            code_[r][c] = static_cast<int16_t>(code_[r][c] + 10);
-        }
+    // A quadrant from two draws; a warship more there, unless it holds two already.
+    const auto top_up = [this] {
         draw();
         const int r = d_.r8;
         draw();
@@ -225,6 +215,15 @@ void Kravidon::generate_galaxy() {
             code_[r][c] = static_cast<int16_t>(code_[r][c] + 100);
             ++grax_total_;
         }
+        return std::pair{r, c};
+    };
+    do {
+        if (base_total_ == 0) {
+            const auto [r, c] = top_up();
+            base_total_ = 1;
+            code_[r][c] = static_cast<int16_t>(code_[r][c] + 10);
+        }
+        top_up();
     } while (grax_total_ <= 15 || base_total_ < 1);
 
     grax_initial_ = grax_total_;
