@@ -34,6 +34,17 @@
   const scaled = document.createElement('canvas');
   const scaledContext = scaled.getContext('2d');
   let scaledValid = false;
+  let drawnPlace = '';  // where the picture was drawn on the canvas last
+  // The text cursor: on for a quarter second, off for a quarter second, as the window
+  // blinks it; the program only says where it is.
+  const cursor = document.getElementById('cursor');
+  const BLINK_MS = 250;
+  let blinking = null;
+  let blinkOn = true;
+  function blink() {
+    blinkOn = !blinkOn;
+    cursor.style.visibility = blinkOn ? 'visible' : 'hidden';
+  }
 
   // What the page shows of its state, for a person and for the tests.
   const state = {
@@ -56,6 +67,7 @@
   let audio = null;
   let audioEnd = 0;   // the audio time at which the last piece handed on ends
   let audioSample = 0;  // the machine's sample there
+  let audioRest = null; // the timer that lets the audio output rest
   let startedMs = 0;
   let running = null; // the module of the program running
 
@@ -95,6 +107,7 @@
 
   window.addEventListener('keydown', function (e) {
     if (!state.game || e.target === leave) return;
+    if (audio && audio.state === 'suspended') audio.resume();
     trackShift(e, true);
     // The character the key brings in the player's layout; none for a named key.
     const chars = Array.from(e.key);
@@ -121,7 +134,10 @@
       e.buttons & 7, 0]);
   }
   for (const name of ['mousemove', 'mousedown', 'mouseup']) canvas.addEventListener(name, pointer);
-  canvas.addEventListener('mousedown', () => canvas.focus());
+  canvas.addEventListener('mousedown', function () {
+    canvas.focus();
+    if (audio && audio.state === 'suspended') audio.resume();
+  });
   canvas.addEventListener('contextmenu', (e) => e.preventDefault());
 
   function fitCanvas() {
@@ -153,24 +169,45 @@
       scaled.height = PICTURE_H * sy;
       scaledValid = false;
     }
-    if (!scaledValid) {
-      scaledContext.imageSmoothingEnabled = false;
-      scaledContext.drawImage(picture, 0, 0, scaled.width, scaled.height);
-      scaledValid = true;
+    // The canvas is drawn again only when the picture or its place changed: the
+    // cursor's blink alone moves nothing but the cursor, a block of its own above it.
+    const place = [x, y, w, h, canvas.width, canvas.height].join();
+    if (!scaledValid || place !== drawnPlace) {
+      if (!scaledValid) {
+        scaledContext.imageSmoothingEnabled = false;
+        scaledContext.drawImage(picture, 0, 0, scaled.width, scaled.height);
+        scaledValid = true;
+      }
+      state.area = [x, y, w, h];
+      context.fillStyle = '#000';
+      context.fillRect(0, 0, canvas.width, canvas.height);
+      context.imageSmoothingEnabled = scaled.width !== w || scaled.height !== h;
+      context.imageSmoothingQuality = 'high';
+      context.drawImage(scaled, x, y, w, h);
+      drawnPlace = place;
     }
-    state.area = [x, y, w, h];
-    context.fillStyle = '#000';
-    context.fillRect(0, 0, canvas.width, canvas.height);
-    context.imageSmoothingEnabled = scaled.width !== w || scaled.height !== h;
-    context.imageSmoothingQuality = 'high';
-    context.drawImage(scaled, x, y, w, h);
     if (cw > 0) {
-      context.fillStyle = '#' + colour.toString(16).padStart(6, '0');
-      context.fillRect(cx, cy, cw, ch);
+      const ratio = canvas.width / Math.max(1, canvas.clientWidth);
+      const style = cursor.style;
+      style.left = (cx / ratio) + 'px';
+      style.top = (cy / ratio) + 'px';
+      style.width = (cw / ratio) + 'px';
+      style.height = (ch / ratio) + 'px';
+      style.background = '#' + colour.toString(16).padStart(6, '0');
+      cursor.hidden = false;
+      if (!blinking) blinking = setInterval(blink, BLINK_MS);
+    } else {
+      cursor.hidden = true;
+      clearInterval(blinking);
+      blinking = null;
     }
     if (state.frames === 0) {
       state.firstFrameMs = performance.now() - startedMs;
       if (state.firstFrameAtMs === null) state.firstFrameAtMs = performance.now();
+      // The audio output takes a moment to open: once the first picture shows. The
+      // click that started the game lets it sound; a game opened by its address
+      // sounds from the first key or click.
+      setTimeout(startAudio, 0);
     }
     state.frames++;
   }
@@ -186,6 +223,9 @@
       }
     }
     if (audio.state === 'suspended') audio.resume();
+    // Until the voice first sounds.
+    clearTimeout(audioRest);
+    audioRest = setTimeout(restAudio, 1000);
   }
 
   // Plays `samples` of the voice, the first of them machine sample `first`, while the
@@ -197,6 +237,7 @@
     for (let i = 0; i < samples.length; i++) floats[i] = samples[i] / 32768;
     if (capture) state.audio.push({first: first, samples: Array.from(samples)});
     if (!audio) return;
+    if (audio.state === 'suspended') audio.resume();
     let when;
     const t = audio.currentTime;
     if (!afterGap && first === audioSample && audioEnd >= t) {
@@ -213,6 +254,14 @@
     source.start(when);
     audioEnd = when + floats.length / SAMPLE_RATE;
     audioSample = first + floats.length;
+    // An audio output left running costs the browser CPU while nothing sounds: it
+    // rests once the voice falls silent, and plays again with the next piece.
+    clearTimeout(audioRest);
+    audioRest = setTimeout(restAudio, (audioEnd - t) * 1000 + 500);
+  }
+
+  function restAudio() {
+    if (audio && audio.state === 'running' && audio.currentTime >= audioEnd) audio.suspend();
   }
 
   const host = {
@@ -279,7 +328,7 @@
   function start(name) {
     if (state.game) return;
     startedMs = performance.now();
-    startAudio();
+    const loading = loadScript(name);
     audioEnd = 0;
     audioSample = 0;
     state.game = name;
@@ -295,7 +344,11 @@
     canvas.focus();
     context.fillStyle = '#000';
     context.fillRect(0, 0, canvas.width, canvas.height);
-    loadScript(name).then(function (factory) {
+    drawnPlace = '';
+    cursor.hidden = true;
+    clearInterval(blinking);
+    blinking = null;
+    loading.then(function (factory) {
       return factory({
         canvas: canvas,
         gamepackHost: host,

@@ -43,16 +43,21 @@ for (const game of games) {
   test(game.title + ' starts in place and shows its title as the harness does', async () => {
     const want = web.harness(game.name, 'wait 2\n').png;
     const page = await web.openPage(browser);
+    // The page's clock stands still but where the test moves it, so that the picture
+    // is taken at the harness's moment (a title that changes as it goes shows the same).
+    await page.clock.install({ time: new Date('1990-01-01T11:59:59Z') });
+    await page.clock.pauseAt(new Date('1990-01-01T12:00:00Z'));
     await page.goto(server.url);
     await page.click('button[data-game=' + game.name + ']');
     await web.waitForFrames(page);
     assert.strictEqual(await page.isVisible('#list'), false, 'the list gives way to the game');
-    await page.waitForTimeout(2000);
-    const l = await web.untilLike(page, want, 10000);
+    await page.clock.runFor(2000);
+    const l = await web.likeness(page, want);
     console.log(game.name + ' title: ' + (l.farOffShare * 100).toFixed(3) + ' % of pixels far off, mean ' +
       l.meanLevels.toFixed(3) + ' levels');
     web.assertLike(l, game.name + "'s title");
     // Leaving the game returns to the list.
+    await page.clock.resume();
     await page.click('#leave');
     await page.waitForFunction(() => window.gamepackPage.game === null, null, { timeout: 10000 });
     assert.strictEqual(await page.isVisible('#list'), true);

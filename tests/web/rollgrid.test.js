@@ -75,6 +75,8 @@ test('Rollgrid plays to its score box, and the score is kept after a reload', as
   await page.clock.resume();
   await page.reload();
   await page.click('button[data-game=rollgrid]');
+  // Its first picture comes once its storage is read in.
+  await web.waitForFrames(page);
   await page.waitForFunction(() => window.gamepackModule, null, { timeout: 20000 });
   const kept = await page.evaluate(() => Array.from(
     window.gamepackModule.FS.readFile('/scores/rollgrid/gamepack/ROLLGRID.TOP')));

@@ -130,18 +130,6 @@ async function likeness(page, harnessPng) {
   }, [shot.toString('base64'), harnessPng.toString('base64')]);
 }
 
-// Waits (up to `ms`) until the canvas is like the harness's picture within the
-// window's tolerance; returns the last likeness measured.
-async function untilLike(page, harnessPng, ms) {
-  const end = Date.now() + (ms || 10000);
-  let l;
-  for (;;) {
-    l = await likeness(page, harnessPng);
-    if ((l.farOffShare <= 0.02 && l.meanLevels <= 6) || Date.now() > end) return l;
-    await page.waitForTimeout(200);
-  }
-}
-
 // Within the window's tolerance; `pixels`: with at most that many pixels far off, for
 // a few characters that must be the same.
 function assertLike(l, what, pixels) {
@@ -153,7 +141,7 @@ function assertLike(l, what, pixels) {
 
 module.exports = {
   source, pageDir, binDir, servePage, launchBrowser, openPage, pageState, waitForFrames, harness,
-  likeness, untilLike, assertLike,
+  likeness, assertLike,
 };
 
 // A timed key script: [seconds from the program's start, key] pairs, where a key is

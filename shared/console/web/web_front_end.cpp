@@ -6,6 +6,7 @@
 #include "console/web/web_front_end.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -49,8 +50,7 @@ namespace gamepack {
 
 namespace {
 
-constexpr int64_t kFrameUs = 16'000;   // at most about 60 pictures a second
-constexpr int64_t kBlinkUs = 250'000;  // the cursor blinks every quarter second
+constexpr int64_t kFrameUs = 16'000;  // at most about 60 pictures a second
 // A program busy for this long without waiting gives the browser its turn all the same,
 // so the page shows what it draws and stays responsive.
 constexpr int64_t kYieldUs = 50'000;
@@ -246,13 +246,12 @@ class WebFrontEnd : public FrontEnd {
 
     void sleep_us(Machine& pc, int64_t us) override {
         if (pc.close_requested() || us <= 0) return;
-        // Wake in time for a picture that is waiting for its frame, the cursor's blink
+        // Wake in time for a picture that is waiting for its frame
         // and the voice.
         int64_t wait_us = us;
         const int64_t now = pc.frame_us();
         if (pc.picture_serial() != shown_serial_ || redraw_)
             wait_us = std::min(wait_us, std::max<int64_t>(0, last_present_us_ + kFrameUs - now));
-        if (blinking(pc)) wait_us = std::min(wait_us, kBlinkUs - now % kBlinkUs);
         if (voice_.behind(pc.sound())) wait_us = std::min(wait_us, kAudioWakeUs);
         gamepack_web_wait(static_cast<int>(std::clamp<int64_t>((wait_us + 999) / 1000, 0, 1000)));
         yielded_us_ = pc.frame_us();
@@ -363,15 +362,21 @@ class WebFrontEnd : public FrontEnd {
         }
     }
 
-    bool blinking(const Machine& pc) const {
+    // The text cursor shows on the text screen where the program shows it; the page
+    // blinks it every quarter second by itself, so a program waiting at a prompt is
+    // not woken for the blink.
+    bool cursor_shows(const Machine& pc) const {
         return pc.mode() == ScreenMode::kText && pc.cursor().visible;
     }
-    bool blink_on(const Machine& pc) const { return (pc.frame_us() / kBlinkUs) % 2 == 0; }
+    std::array<int, 5> cursor_now(const Machine& pc) const {
+        std::array<int, 5> rect{};
+        if (cursor_shows(pc)) cursor_rect(pc, rect.data());
+        return rect;
+    }
 
     void maybe_present(Machine& pc) {
-        const bool cursor_now = blinking(pc) && blink_on(pc);
         const bool same_picture = pc.picture_serial() == shown_serial_ && !redraw_;
-        if (same_picture && cursor_now == cursor_drawn_) return;
+        if (same_picture && cursor_now(pc) == cursor_sent_) return;
         if (pc.frame_us() - last_present_us_ < kFrameUs) return;
         present(pc);
     }
@@ -402,8 +407,8 @@ class WebFrontEnd : public FrontEnd {
         }
         int frame[13] = {canvas_w_, canvas_h_, layout_.x,       layout_.y,
                          layout_.w, layout_.h, layout_.scale_x, layout_.scale_y};
-        cursor_drawn_ = blinking(pc) && blink_on(pc);
-        if (cursor_drawn_) cursor_rect(pc, frame + 8);
+        cursor_sent_ = cursor_now(pc);
+        std::copy(cursor_sent_.begin(), cursor_sent_.end(), frame + 8);
         gamepack_web_present(rgba, frame);
     }
 
@@ -439,7 +444,7 @@ class WebFrontEnd : public FrontEnd {
     int64_t last_present_us_ = -kFrameUs;
     int64_t yielded_us_ = 0;
     bool redraw_ = true;
-    bool cursor_drawn_ = false;
+    std::array<int, 5> cursor_sent_{};  // the cursor of the last frame (cursor_rect)
     bool insert_on_ = false;
     int modifiers_ = 0;
     uint16_t shift_sent_ = 0;
