@@ -2,7 +2,7 @@
 // the shift state, a tone, and a graphics page. Built on the virtual PC alone.
 //
 // Keys: M plays a 440 Hz tone, Enter switches between the text page and the
-// graphics page, P shows the mouse, Esc ends.
+// graphics page, D draws a small ring there, P shows the mouse, Esc ends.
 #include <cstdio>
 #include <string>
 
@@ -34,6 +34,7 @@ class Testcard {
             if (key == "m" || key == "M") tones_.play("T120 O3 L4 A");
             if (key == "\r") switch_page();
             if (key == "p" || key == "P") start_mouse();
+            if ((key == "d" || key == "D") && graphics_) draw_ring();
         }
     }
 
@@ -151,6 +152,18 @@ class Testcard {
         if (mouse_on_) show_mouse(true);
     }
 
+    // A small ring with a dot in the middle, a step further along each time (five rows
+    // of eleven right of the exclusive-or puts, then over again in the next colour):
+    // a change of a few pixels.
+    void draw_ring() {
+        GraphicsScreen& g = pc_.graphics();
+        const int x = 470 + 14 * (rings_ % 11), y = 206 + 14 * (rings_ / 11 % 5);
+        const int colour = rings_ / 55 % 15 + 1;
+        g.circle(x, y, 5, colour);
+        g.pset(x, y, colour);
+        ++rings_;
+    }
+
     void switch_page() {
         if (graphics_) {
             pc_.set_screen(ScreenMode::kText);
@@ -174,6 +187,7 @@ class Testcard {
     std::string last_key_;
     uint16_t shift_ = 0;
     int keys_taken_ = 0;
+    int rings_ = 0;
     bool graphics_ = false;
     std::string notice_;
 };

@@ -43,12 +43,15 @@ GraphicsScreen::GraphicsScreen() : pixels_(static_cast<size_t>(kWidth) * kHeight
 
 void GraphicsScreen::clear(int attribute) {
     ++changes_;
+    mark(0, 0, kWidth - 1, kHeight - 1);
     std::fill(pixels_.begin(), pixels_.end(), plane_bits(attribute));
 }
 
 void GraphicsScreen::pset(int x, int y, int attribute) {
     ++changes_;
-    if (on_screen(x, y)) pixels_[static_cast<size_t>(y) * kWidth + x] = plane_bits(attribute);
+    if (!on_screen(x, y)) return;
+    pixels_[static_cast<size_t>(y) * kWidth + x] = plane_bits(attribute);
+    changed_.add_pixel(x, y);
 }
 
 int GraphicsScreen::point(int x, int y) const {
@@ -116,6 +119,7 @@ void GraphicsScreen::fill_box(int x1, int y1, int x2, int y2, int attribute) {
     ++changes_;
     int left, right, top, bottom;
     if (!clip_span(x1, x2, kWidth, left, right) || !clip_span(y1, y2, kHeight, top, bottom)) return;
+    mark(left, top, right, bottom);
     const uint8_t value = plane_bits(attribute);
     for (int y = top; y <= bottom; ++y) {
         auto row = pixels_.begin() + static_cast<std::ptrdiff_t>(y) * kWidth;
@@ -182,6 +186,7 @@ void GraphicsScreen::paint(int x, int y, int fill, int border) {
             reached[index(px, sy)] = 1;
             pixels_[index(px, sy)] = fill_bits;
         }
+        mark(left, sy, right, sy);
         for (int ny : {sy - 1, sy + 1}) {
             if (ny < 0 || ny >= kHeight) continue;
             bool in_run = false;
@@ -219,6 +224,9 @@ void GraphicsScreen::put_xor(int x, int y, const PixelBlock& block) {
     const int64_t top = std::max<int64_t>(y, 0);
     const int64_t right = std::min<int64_t>(int64_t{x} + block.width - 1, kWidth - 1);
     const int64_t bottom = std::min<int64_t>(int64_t{y} + block.height - 1, kHeight - 1);
+    if (left > right || top > bottom) return;
+    mark(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),
+         static_cast<int>(bottom));
     for (int64_t py = top; py <= bottom; ++py) {
         for (int64_t px = left; px <= right; ++px) {
             const size_t from = static_cast<size_t>((py - y) * block.width + (px - x));
@@ -235,6 +243,7 @@ void GraphicsScreen::draw_char(int row, int column, unsigned char ch, int fg, in
     const uint8_t bg_bits = plane_bits(bg);
     const int x0 = (column - 1) * kCellWidth;
     const int y0 = (row - 1) * kCellHeight;
+    mark(x0, y0, x0 + kCellWidth - 1, y0 + kCellHeight - 1);
     for (int line = 0; line < kCellHeight; ++line) {
         auto out = pixels_.begin() + static_cast<std::ptrdiff_t>(y0 + line) * kWidth + x0;
         for (int bit = 0; bit < kCellWidth; ++bit)

@@ -1,10 +1,14 @@
 #pragma once
 // The 640x350 graphics screen: one 4-bit attribute per pixel, shown through the
 // palette registers. Drawing outside the screen is clipped; reading outside gives -1.
-// Every drawing operation counts itself, so whoever shows the picture knows it
-// changed however the drawing reached the screen; reading it is no change.
+// Every drawing operation counts itself and keeps the box of the pixels it may have
+// changed, so whoever shows the picture knows it changed, and where, however the
+// drawing reached the screen; reading it is no change.
 #include <cstdint>
+#include <utility>
 #include <vector>
+
+#include "console/region.h"
 
 namespace gamepack {
 
@@ -43,10 +47,19 @@ class GraphicsScreen {
     const std::vector<uint8_t>& pixels() const { return pixels_; }
     // Counts the drawing operations so far.
     uint64_t changes() const { return changes_; }
+    // A few boxes covering every pixel drawn since the last take (empty: none).
+    const Region& changed() const { return changed_; }
+    Region take_changed() { return std::exchange(changed_, Region{}); }
 
   private:
+    // Marks the pixels of the rectangle between two corners, inclusive, on the screen.
+    void mark(int left, int top, int right, int bottom) {
+        changed_.add(Box{left, top, right + 1, bottom + 1});
+    }
+
     std::vector<uint8_t> pixels_;
     uint64_t changes_ = 0;
+    Region changed_;
 };
 
 }  // namespace gamepack

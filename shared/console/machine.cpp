@@ -21,6 +21,8 @@ constexpr int64_t kIdleSliceUs = 1'000'000;  // one that only waits for input sl
                                              // event, the cursor's blink, a resize) or this
 constexpr int64_t kHoldSliceUs = 1'000'000;  // a front end that holds the program is asked
                                              // this often whether it still does
+constexpr int kCellHeight = 14;              // pixel rows of a text row
+constexpr Box kWholePicture{0, 0, GraphicsScreen::kWidth, GraphicsScreen::kHeight};
 }  // namespace
 
 Machine::Machine(FrontEnd& front_end, Clock clock, Files files)
@@ -241,6 +243,7 @@ bool Machine::set_screen(ScreenMode m) {
     }
     cursor_.row = cursor_.column = 1;
     wrap_pending_ = false;
+    changed_everything();
     touch();
     return true;
 }
@@ -253,6 +256,7 @@ void Machine::set_width(int columns) {
     active_text().fill(Cell{' ', static_cast<uint8_t>(fg_), static_cast<uint8_t>(bg_)});
     cursor_.row = cursor_.column = 1;
     wrap_pending_ = false;
+    changed_everything();
     touch();
 }
 
@@ -260,7 +264,10 @@ bool Machine::set_pages(int active, int visible) {
     const int pages = mode_ == ScreenMode::kText ? kTextPages : 1;
     if (active < 0 || active >= pages || visible < 0 || visible >= pages) return false;
     active_page_ = active;
-    if (visible_page_ != visible) touch();
+    if (visible_page_ != visible) {
+        changed_everything();
+        touch();
+    }
     visible_page_ = visible;
     return true;
 }
@@ -270,12 +277,31 @@ bool Machine::set_palette(int attribute, int colour) {
     if (attribute < 0 || attribute > 15 || colour < 0 || colour > 63) return false;
     if (palette_[attribute] != colour) {
         palette_[attribute] = static_cast<uint8_t>(colour);
+        changed_everything();
         touch();
     }
     return true;
 }
 
 // ---- text output
+
+void Machine::changed_cell(int row, int column) {
+    const int cell_width = GraphicsScreen::kWidth / width_;
+    const int x = (column - 1) * cell_width, y = (row - 1) * kCellHeight;
+    text_changed_.add(Box{x, y, x + cell_width, y + kCellHeight});
+}
+
+PictureChanges Machine::take_picture_changes() {
+    PictureChanges changes;
+    changes.everything = std::exchange(everything_changed_, false);
+    changes.region = std::exchange(text_changed_, Region{});
+    for (const Box& b : graphics_.take_changed()) changes.region.add(b);
+    if (changes.everything) {
+        changes.region = Region{};
+        changes.region.add(kWholePicture);
+    }
+    return changes;
+}
 
 TextPage& Machine::active_text() {
     return mode_ == ScreenMode::kText ? pages_[active_page_] : graphics_text_;
@@ -293,6 +319,7 @@ const Cell& Machine::cell(int row, int column) const {
 void Machine::cls() {
     if (mode_ == ScreenMode::kText) {
         active_text().fill(Cell{' ', static_cast<uint8_t>(fg_), static_cast<uint8_t>(bg_)});
+        text_changed_.add(kWholePicture);
     } else {
         graphics_.clear(bg_ & 15);
         graphics_text_.fill(Cell{0, 0, 0});
@@ -333,6 +360,8 @@ void Machine::put_char(unsigned char ch) {
     active_text().at(cursor_.row, cursor_.column) = Cell{ch, fg, bg};
     if (mode_ == ScreenMode::kGraphics)
         graphics_.draw_char(cursor_.row, cursor_.column, ch, fg, bg & 15);
+    else
+        changed_cell(cursor_.row, cursor_.column);
     if (cursor_.column >= width_)
         wrap_pending_ = true;
     else
@@ -377,6 +406,7 @@ void Machine::scroll() {
     const Cell blank{' ', static_cast<uint8_t>(fg_ & 15), static_cast<uint8_t>(bg_)};
     if (mode_ == ScreenMode::kText) {
         active_text().scroll_up(1, kRows, blank);
+        text_changed_.add(kWholePicture);
         return;
     }
     graphics_text_.scroll_up(1, kRows, Cell{0, 0, 0});

@@ -41,6 +41,12 @@ struct Cursor {
     int start = 5, stop = 7;  // scan lines of the 8-line cell of the time (0-7)
 };
 
+// How the picture changed since a front end last took its changes.
+struct PictureChanges {
+    bool everything = false;  // the palette, the mode, the width or the page shown changed
+    Region region;            // a few boxes covering every pixel that changed (empty: none)
+};
+
 // Follows the voice's timeline as the run goes (the sound log and the WAV file are
 // written so), so that the machine need not keep what it has taken.
 class SoundFollower {
@@ -175,6 +181,10 @@ class Machine : private FileReadWatcher {
     // ---- for front ends
     // Counts every change of what the display shows.
     uint64_t picture_serial() const { return serial_ + graphics_.changes(); }
+    // Where the picture changed since the last call (everything before the first), for
+    // the one front end that redraws only that; the text cursor and the mouse pointer
+    // are not part of the picture.
+    PictureChanges take_picture_changes();
     // The time the front ends pace their frames, blinks and audio by: the machine's
     // own steady clock, apart from the clock the program reads (in virtual time, the
     // virtual clock).
@@ -214,6 +224,9 @@ class Machine : private FileReadWatcher {
     // Hands the voice's new stretches on and lets go of those no one needs.
     void follow_sound();
     void touch() { ++serial_; }
+    // The picture changed wholly, or in the cell at (row, column) of the text screen.
+    void changed_everything() { everything_changed_ = true; }
+    void changed_cell(int row, int column);
     TextPage& active_text();
     void put_char(unsigned char ch);
     void line_feed();
@@ -241,6 +254,8 @@ class Machine : private FileReadWatcher {
     bool wrap_pending_ = false;
     int fg_ = 7, bg_ = 0;
     uint64_t serial_ = 0;
+    bool everything_changed_ = true;
+    Region text_changed_;  // on the text screen (the graphics screen keeps its own)
     int empty_polls_ = 0;
     uint64_t idle_serial_ = 0;     // the picture at the last empty poll
     bool clock_read_ = false;      // the program read the clock since the last empty poll

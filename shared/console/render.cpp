@@ -1,5 +1,6 @@
 #include "console/render.h"
 
+#include <algorithm>
 #include <array>
 
 #include "console/font.h"
@@ -29,13 +30,15 @@ std::array<Rgb, 16> attribute_colours(const Machine& pc) {
     return colours;
 }
 
-void render_text(const Machine& pc, const std::array<Rgb, 16>& colours, std::vector<Rgb>& out) {
+// The cells of `cells`: rows and columns from 1, the right and bottom ends left out.
+void render_text(const Machine& pc, const std::array<Rgb, 16>& colours, std::vector<Rgb>& out,
+                 const Box& cells) {
     const TextPage& page = pc.visible_text();
     const int columns = pc.width() == 40 ? 40 : 80;
     const int scale = 80 / columns;  // 40 columns: every pixel twice as wide
     const int cell_width = 8 * scale;
-    for (int row = 1; row <= TextPage::kRows; ++row) {
-        for (int column = 1; column <= columns; ++column) {
+    for (int row = cells.top; row < cells.bottom; ++row) {
+        for (int column = cells.left; column < cells.right; ++column) {
             const Cell& cell = page.at(row, column);
             const Glyph& g = glyph(cell.ch);
             const Rgb fg = colours[cell.fg & 15];
@@ -53,21 +56,40 @@ void render_text(const Machine& pc, const std::array<Rgb, 16>& colours, std::vec
     }
 }
 
-void render_graphics(const Machine& pc, const std::array<Rgb, 16>& colours, std::vector<Rgb>& out) {
+void render_graphics(const Machine& pc, const std::array<Rgb, 16>& colours, std::vector<Rgb>& out,
+                     const Box& box) {
     const auto& pixels = pc.graphics().pixels();
-    for (size_t i = 0; i < out.size(); ++i) out[i] = colours[pixels[i] & 15];
+    for (int y = box.top; y < box.bottom; ++y)
+        for (size_t i = static_cast<size_t>(y) * kWidth + box.left,
+                    end = static_cast<size_t>(y) * kWidth + box.right;
+             i < end; ++i)
+            out[i] = colours[pixels[i] & 15];
 }
 
 }  // namespace
 
 void render_picture(const Machine& pc, std::vector<Rgb>& out) {
     out.resize(static_cast<size_t>(kWidth) * kHeight);  // both pictures cover every pixel
+    render_box(pc, out, Box{0, 0, kWidth, kHeight});
+}
+
+Box render_box(const Machine& pc, std::vector<Rgb>& out, const Box& box) {
+    const Box clipped{std::max(box.left, 0), std::max(box.top, 0), std::min(box.right, kWidth),
+                      std::min(box.bottom, kHeight)};
+    if (clipped.empty()) return Box{};
     const auto colours = attribute_colours(pc);
     if (pc.mode() == ScreenMode::kGraphics) {
-        render_graphics(pc, colours, out);
-    } else {
-        render_text(pc, colours, out);
+        render_graphics(pc, colours, out, clipped);
+        return clipped;
     }
+    const int cell_width = pc.width() == 40 ? 16 : 8;
+    // The cells touched, as rows and columns from 1 (ends left out).
+    const Box cells{clipped.left / cell_width + 1, clipped.top / kCellHeight + 1,
+                    (clipped.right + cell_width - 1) / cell_width + 1,
+                    (clipped.bottom + kCellHeight - 1) / kCellHeight + 1};
+    render_text(pc, colours, out, cells);
+    return Box{(cells.left - 1) * cell_width, (cells.top - 1) * kCellHeight,
+               (cells.right - 1) * cell_width, (cells.bottom - 1) * kCellHeight};
 }
 
 }  // namespace gamepack

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/colours.h"
+#include "console/region.h"
 
 namespace gamepack {
 
@@ -13,5 +14,8 @@ class Machine;
 
 // Fills `out` with 640 x 350 pixels, row by row.
 void render_picture(const Machine& pc, std::vector<Rgb>& out);
+// Redraws the pixels of `box` in `out` (a picture filled before), on the text screen
+// with the rest of the character cells the box touches; returns the box redrawn.
+Box render_box(const Machine& pc, std::vector<Rgb>& out, const Box& box);
 
 }  // namespace gamepack

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console/colours.h"
+#include "console/render.h"
 #include "support/test_machine.h"
 
 namespace gamepack {
@@ -199,6 +200,122 @@ TEST(PictureChanges, EveryDrawingThroughAHeldScreenIsShownAndReadingIsNot) {
     const PixelBlock copy = g.get(0, 0, 63, 63);
     pc.wait_s(0.02);
     EXPECT_EQ(fe.redraws, before) << sum << copy.width;
+}
+
+// Where the picture changed: the box a change leaves covers every pixel it changed,
+// and stays near it (a small drawing redraws a small part of a window), so that the
+// picture before with that box redrawn is the picture after; reading changes nothing;
+// the palette, a mode, a width or the page shown ask for everything.
+TEST(PictureChanges, TheBoxCoversEveryPixelChangedAndReadingLeavesItEmpty) {
+    TestMachine t;
+    Machine& pc = t.pc;
+    GraphicsScreen& g = pc.graphics();
+    const Box whole{0, 0, 640, 350};
+    struct Change {
+        const char* name;
+        std::function<void()> act;
+        Box within;  // the box must lie inside this
+        bool everything = false;
+    };
+    // Run in turn on one machine: the text screen, then the graphics screen.
+    const std::vector<Change> changes = {
+        {"print", [&] { pc.locate(3, 10), pc.print("AB"); }, {72, 28, 88, 42}},
+        {"print wrapping", [&] { pc.locate(5, 80), pc.print("XY"); }, {0, 56, 640, 84}},
+        {"scroll", [&] { pc.locate(25, 1), pc.print("Z"), pc.newline(), pc.print("Q"); }, whole},
+        {"locate shows no change", [&] { pc.locate(7, 7, 1, 0, 7); }, {}},
+        {"palette", [&] { pc.set_palette(7, 4); }, whole, true},
+        {"width", [&] { pc.set_width(40); }, whole, true},
+        {"print at 40 columns", [&] { pc.locate(2, 3), pc.print("W"); }, {32, 14, 48, 28}},
+        {"cls", [&] { pc.cls(); }, whole},
+        {"page shown", [&] { pc.set_pages(0, 1); }, whole, true},
+        {"graphics mode", [&] { pc.set_screen(ScreenMode::kGraphics); }, whole, true},
+        {"pset", [&] { g.pset(5, 6, 4); }, {5, 6, 6, 7}},
+        {"pset off the screen", [&] { g.pset(-3, 400, 4); }, {}},
+        {"line", [&] { g.line(600, 10, 700, 30, 2); }, {600, 10, 640, 31}},
+        {"box", [&] { g.box(20, 20, 60, 50, 3); }, {20, 20, 61, 51}},
+        {"fill_box", [&] { g.fill_box(-5, 300, 30, 400, 5); }, {0, 300, 31, 350}},
+        {"circle", [&] { g.circle(300, 100, 15, 12); }, {285, 89, 316, 112}},
+        {"paint", [&] { g.paint(300, 100, 9, 12); }, {285, 89, 316, 112}},
+        {"put_xor", [&] { g.put_xor(630, 340, g.get(20, 20, 40, 40)); }, {630, 340, 640, 350}},
+        {"text on the graphics screen",
+         [&] { pc.locate(25, 80), pc.print("g"); },
+         {632, 336, 640, 350}},
+        {"reading",
+         [&] { (void)g.point(1, 1), (void)g.get(0, 0, 99, 99), (void)pc.cell(1, 1); },
+         {}},
+        {"clear", [&] { g.clear(1); }, whole},
+    };
+    std::vector<Rgb> before, after;
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        render_picture(pc, before);
+        pc.take_picture_changes();
+        c.act();
+        render_picture(pc, after);
+        const PictureChanges got = pc.take_picture_changes();
+        EXPECT_EQ(got.everything, c.everything);
+        std::vector<Rgb> redrawn = before;
+        for (const Box& box : got.region) render_box(pc, redrawn, box);
+        EXPECT_TRUE(redrawn == after);
+        const Box b = got.region.bounds();
+        if (got.everything) {
+            EXPECT_EQ(b, whole);
+            continue;
+        }
+        EXPECT_TRUE(b.empty() || (b.left >= c.within.left && b.top >= c.within.top &&
+                                  b.right <= c.within.right && b.bottom <= c.within.bottom))
+            << b.left << "," << b.top << " to " << b.right << "," << b.bottom;
+        long outside = 0, changed = 0;
+        for (int y = 0; y < 350; ++y)
+            for (int x = 0; x < 640; ++x) {
+                const size_t i = static_cast<size_t>(y) * 640 + x;
+                if (before[i] == after[i]) continue;
+                ++changed;
+                outside += !got.region.contains(x, y);
+            }
+        EXPECT_EQ(outside, 0) << "of " << changed << " pixels changed";
+        // Each change here shows, except those that change nothing.
+        EXPECT_EQ(changed > 0, !c.within.empty());
+    }
+}
+
+// Changes far apart keep boxes of their own (a status line and a mark on a board are
+// redrawn without what lies between), and however many there are, every pixel added
+// stays covered by the few boxes kept.
+TEST(PictureChanges, ChangesFarApartKeepTheirOwnBoxesAndAllStayCovered) {
+    struct Case {
+        const char* name;
+        std::vector<Box> added;
+        size_t boxes;
+        long area;  // of the boxes together, at most
+    };
+    const std::vector<Case> cases = {
+        {"two far apart", {{0, 0, 10, 10}, {600, 300, 640, 350}}, 2, 100 + 40 * 50},
+        {"near ones join", {{0, 0, 10, 10}, {14, 0, 20, 10}}, 1, 200},
+        {"a join that reaches a third", {{0, 0, 10, 10}, {40, 0, 50, 10}, {10, 0, 40, 10}}, 1, 500},
+        {"more than are kept",
+         {{0, 0, 5, 5},
+          {100, 0, 105, 5},
+          {200, 0, 205, 5},
+          {300, 0, 305, 5},
+          {0, 300, 5, 305},
+          {600, 340, 640, 350}},
+         Region::kMaxBoxes,
+         640L * 350},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Region r;
+        for (const Box& b : c.added) r.add(b);
+        EXPECT_EQ(r.size(), c.boxes);
+        long area = 0;
+        for (const Box& b : r) area += b.area();
+        EXPECT_LE(area, c.area);
+        for (const Box& b : c.added)
+            for (int y = b.top; y < b.bottom; ++y)
+                for (int x = b.left; x < b.right; ++x)
+                    ASSERT_TRUE(r.contains(x, y)) << x << "," << y;
+    }
 }
 
 TEST(Input, OneDoorForKeysShiftPointerAndClose) {

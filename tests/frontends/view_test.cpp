@@ -2,7 +2,10 @@
 // each part built where its front end is.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <set>
+#include <utility>
+#include <vector>
 
 #ifdef GAMEPACK_HAVE_SDL
 #include "console/sdl/view.h"
@@ -102,6 +105,51 @@ TEST(WindowCursor, ScanLinesOfTheEightLineCellScaleToFourteenRows) {
         if (!rows) continue;
         EXPECT_EQ(rows->first, c.first) << c.start << ".." << c.stop;
         EXPECT_EQ(rows->last, c.last) << c.start << ".." << c.stop;
+    }
+}
+// The window scales the picture itself, each pixel from the picture alone: a change of
+// the picture alters only window pixels of the window box it names, and scaling that
+// box again turns the frame before into the frame after, at every kind of size.
+TEST(WindowScaler, AChangeAltersOnlyItsWindowBoxAndRedrawingThatGivesTheWholeFrame) {
+    std::vector<Rgb> picture(static_cast<size_t>(view::kPictureWidth) * view::kPictureHeight);
+    uint32_t seed = 1;
+    const auto random_colour = [&] {
+        seed = seed * 1103515245 + 12345;
+        return Rgb{static_cast<uint8_t>(seed >> 24), static_cast<uint8_t>(seed >> 16),
+                   static_cast<uint8_t>(seed >> 8)};
+    };
+    for (Rgb& p : picture) p = random_colour();
+    const view::Packing packing;
+    for (const auto& [w, h] :
+         {std::pair{640, 480}, {1280, 960}, {900, 675}, {1300, 1000}, {1920, 1080}, {300, 200}}) {
+        const view::Scaler scaler = view::Scaler::of(view::fit(w, h));
+        const Box window{0, 0, w, h};
+        std::vector<uint32_t> before(static_cast<size_t>(w) * h), after(before.size());
+        view::scale(picture, scaler, window, packing, before.data(), w);
+        for (const Box& change : {Box{0, 0, 1, 1}, Box{300, 100, 331, 122}, Box{639, 349, 640, 350},
+                                  Box{5, 200, 6, 350}}) {
+            SCOPED_TRACE(testing::Message()
+                         << w << "x" << h << ", a change at " << change.left << "," << change.top);
+            std::vector<Rgb> changed = picture;
+            for (int y = change.top; y < change.bottom; ++y)
+                for (int x = change.left; x < change.right; ++x)
+                    changed[static_cast<size_t>(y) * view::kPictureWidth + x] = random_colour();
+            view::scale(changed, scaler, window, packing, after.data(), w);
+            const Box box = scaler.window_box(change);
+            long outside = 0, inside = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const size_t i = static_cast<size_t>(y) * w + x;
+                    if (before[i] == after[i]) continue;
+                    ++(box.contains(x, y) ? inside : outside);
+                }
+            EXPECT_EQ(outside, 0);
+            EXPECT_GT(inside, 0);
+            std::vector<uint32_t> redrawn = before;
+            view::scale(changed, scaler, box, packing,
+                        &redrawn[static_cast<size_t>(box.top) * w + box.left], w);
+            EXPECT_TRUE(redrawn == after);
+        }
     }
 }
 #endif  // GAMEPACK_HAVE_SDL

@@ -189,6 +189,97 @@ TEST(WindowOnXvfb, KeysAndF12ScreenshotsMatchTheHarness) {
     EXPECT_EQ(card->wait(60), 0);
 }
 
+// The window redraws only what changed: after a run of small changes (the key line's
+// text, rings of a few pixels on the graphics page, each its own frame), F12 saves the
+// harness's picture of the same keys, the window matches it as the screenshots above
+// do, and the window's pixels equal those of a whole redraw (a resize away and back),
+// with SDL's software renderer (this X server's default) and with OpenGL.
+TEST(WindowOnXvfb, PartialRedrawsLeaveThePictureOfAWholeOne) {
+    GAMEPACK_NEED_FRONT_ENDS("sdl");
+    GAMEPACK_NEED_CLIENTS("xvfb-run", "xauth", "xdotool", "xwd", "convert");
+    TempDir dir;
+    const fs::path want_png = dir.path / "want.png";
+    harness_dump("testcard", "\"a\" <Enter> \"d\" \"d\" \"x\" \"d\" \"d\" \"d\"", dir.path, "",
+                 want_png);
+    const auto want = read_picture(want_png);
+    ASSERT_TRUE(want.has_value());
+
+    XServer x(dir.path);
+    ASSERT_TRUE(x.ok()) << x.why_not();
+    for (const std::string renderer : {"", "SDL_RENDER_DRIVER=opengl "}) {
+        SCOPED_TRACE(renderer.empty() ? "default renderer" : renderer);
+        auto card = x.start(dir.path,
+                            window_env(dir.path) + renderer + quote(program("testcard").string()));
+        const std::string wid = focused_window(x, "testcard");
+        ASSERT_FALSE(wid.empty()) << "no window: " << read_file(dir.path / "err");
+        x.run("xdotool windowmove " + wid + " 0 0");
+        // A tenth of a second apart, so that each key is shown in a frame of its own.
+        x.run("xdotool key --delay 100 a Return d d x d d d");
+        long differ = -1;
+        wait_for(
+            [&] {
+                const auto got = f12_picture(x, dir.path / "gamepack", "testcard");
+                if (!got || got->width != 640 || got->height != 350) return false;
+                differ = 0;
+                for (int y = 0; y < 350; ++y)
+                    for (int px = 0; px < 640; ++px)
+                        for (int c = 0; c < 3; ++c)
+                            differ += want->at(px, y, c) != got->at(px, y, c);
+                return differ == 0;
+            },
+            30);
+        EXPECT_EQ(differ, 0) << "F12";
+        // The last frame is shown once the program has taken the keys; then the window
+        // stays as it is.
+        std::optional<Picture> partial;
+        wait_for(
+            [&] {
+                partial = window_shot(x, wid, dir.path);
+                const auto scaled_back = window_shot(x, wid, dir.path, 640, 350);
+                if (!partial || !scaled_back) return false;
+                const Likeness l = likeness(*want, *scaled_back);
+                return l.far_off_share <= 0.02 && l.mean_levels <= 6.0;
+            },
+            30);
+        ASSERT_TRUE(partial.has_value());
+        const auto again = window_shot(x, wid, dir.path);
+        ASSERT_TRUE(again.has_value());
+        EXPECT_TRUE(again->rgb == partial->rgb) << "the window changed after its last frame";
+        const Likeness l = likeness(*want, *window_shot(x, wid, dir.path, 640, 350));
+        EXPECT_LE(l.far_off_share, 0.02);
+        EXPECT_LE(l.mean_levels, 6.0);
+
+        const std::string size =
+            std::to_string(partial->width) + "x" + std::to_string(partial->height);
+        x.run("xdotool windowsize " + wid + " 900 675");
+        EXPECT_TRUE(wait_for(
+            [&] {
+                return x.output("xdotool getwindowgeometry " + wid).find("900x675") !=
+                       std::string::npos;
+            },
+            30));
+        x.run("xdotool windowsize " + wid + " " + std::to_string(partial->width) + " " +
+              std::to_string(partial->height));
+        long differing = -1;
+        wait_for(
+            [&] {
+                if (x.output("xdotool getwindowgeometry " + wid).find(size) == std::string::npos)
+                    return false;
+                const auto whole = window_shot(x, wid, dir.path);
+                if (!whole || whole->width != partial->width || whole->height != partial->height)
+                    return false;
+                differing = 0;
+                for (size_t i = 0; i < whole->rgb.size(); ++i)
+                    differing += whole->rgb[i] != partial->rgb[i];
+                return differing == 0;
+            },
+            30);
+        EXPECT_EQ(differing, 0) << "channels of " << size << " differ from a whole redraw";
+        x.run("xdotool key Escape");
+        EXPECT_EQ(card->wait(60), 0);
+    }
+}
+
 // The mouse driver keeps the pointer inside the range the program set, whichever path
 // the hand takes into the machine: the test machine's, the harness's and the window's.
 // The test card keeps it one cell inside the screen's edges (8-631 by 14-335).

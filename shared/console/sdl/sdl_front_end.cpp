@@ -35,6 +35,7 @@ namespace {
 constexpr int64_t kFrameUs = 16'000;   // at most about 60 pictures a second
 constexpr int64_t kBlinkUs = 250'000;  // the cursor blinks every quarter second
 constexpr int64_t kLookUs = 20'000;    // events are read from the display at least this often
+constexpr int kWidth = view::kPictureWidth, kHeight = view::kPictureHeight;
 
 template <typename T, void (*Destroy)(T*)>
 struct SdlDeleter {
@@ -210,6 +211,8 @@ class SdlFrontEnd : public FrontEnd {
         SDL_RendererInfo info{};
         software_ = SDL_GetRendererInfo(renderer_.get(), &info) == 0 &&
                     (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+        if (software_) choose_packing();
+        picture_.assign(static_cast<size_t>(kWidth) * kHeight, Rgb{0, 0, 0});
         SDL_ShowWindow(window_.get());
         SDL_ShowCursor(SDL_DISABLE);
         SDL_StartTextInput();
@@ -336,6 +339,7 @@ class SdlFrontEnd : public FrontEnd {
                 break;
             case SDL_RENDER_TARGETS_RESET:
             case SDL_RENDER_DEVICE_RESET:
+                picture_valid_ = ev.type != SDL_RENDER_DEVICE_RESET && picture_valid_;
                 scaled_valid_ = frame_valid_ = false;
                 redraw_ = true;
                 break;
@@ -482,92 +486,162 @@ class SdlFrontEnd : public FrontEnd {
         const bool same_picture = pc.picture_serial() == shown_serial_ && !redraw_;
         if (same_picture && cursor_now == cursor_drawn_) return;
         if (pc.frame_us() - last_present_us_ < kFrameUs) return;
-        if (same_picture && blink_in_place(pc)) return;
         present(pc);
-    }
-
-    // The cursor's blink alone, where the window's own pixels last from one picture to
-    // the next (SDL's software renderer draws straight into them): the cursor's cell
-    // is put back from the finished frame, the cursor drawn when it is on, and only
-    // that cell goes to the display. False where the whole picture must be presented.
-    bool blink_in_place(Machine& pc) {
-        if (!software_ || !frame_ || !frame_valid_) return false;
-        SDL_Renderer* r = renderer_.get();
-        int ow = 0, oh = 0;
-        SDL_GetRendererOutputSize(r, &ow, &oh);
-        if (ow != frame_w_ || oh != frame_h_) return false;
-        const Cursor& c = pc.cursor();
-        const int cell_w = view::kPictureWidth / pc.width();
-        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-        view::to_window(layout_, (c.column - 1) * cell_w, (c.row - 1) * 14, x0, y0);
-        view::to_window(layout_, c.column * cell_w, c.row * 14, x1, y1);
-        // A pixel more on each side, where the scaling blends the cell's edges.
-        SDL_Rect cell{x0 - 1, y0 - 1, x1 - x0 + 2, y1 - y0 + 2};
-        const SDL_Rect window{0, 0, ow, oh};
-        if (!SDL_IntersectRect(&cell, &window, &cell)) return false;
-        last_present_us_ = pc.frame_us();
-        SDL_SetRenderTarget(r, nullptr);
-        SDL_RenderCopy(r, frame_.get(), &cell, &cell);
-        cursor_drawn_ = blinking(pc) && blink_on(pc);
-        if (cursor_drawn_) draw_cursor(pc);
-        SDL_RenderFlush(r);
-        SDL_UpdateWindowSurfaceRects(window_.get(), &cell, 1);
-        pumped_us_ = -1;  // as after presenting
-        return true;
     }
 
     void force_present(Machine& pc) {
         shown_serial_ = pc.picture_serial() - 1;
+        redraw_ = true;
         present(pc);
     }
 
+    // Shows what changed: the picture's pixels that changed since the last frame are
+    // drawn again, and only they are scaled and sent where the renderer lets them be.
+    // A new window size, lost textures or a change of everything (the palette, a mode)
+    // redraw it all; an expose sends it all again.
     void present(Machine& pc) {
         last_present_us_ = pc.frame_us();
+        const bool resend = redraw_;
         redraw_ = false;
-        SDL_Renderer* r = renderer_.get();
         int ow = 0, oh = 0;
-        SDL_GetRendererOutputSize(r, &ow, &oh);
+        SDL_GetRendererOutputSize(renderer_.get(), &ow, &oh);
         const view::Layout layout = view::fit(ow, oh);
-        if (targets_ &&
-            (layout.scale_x != layout_.scale_x || layout.scale_y != layout_.scale_y || !scaled_)) {
-            scaled_.reset(SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                            view::kPictureWidth * layout.scale_x,
-                                            view::kPictureHeight * layout.scale_y));
-            if (scaled_) SDL_SetTextureScaleMode(scaled_.get(), SDL_ScaleModeLinear);
-            scaled_valid_ = false;
-        }
-        if (targets_ && (ow != frame_w_ || oh != frame_h_ || !frame_)) {
-            frame_.reset(
-                SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, ow, oh));
-            if (frame_) SDL_SetTextureScaleMode(frame_.get(), SDL_ScaleModeNearest);
-            frame_w_ = ow;
-            frame_h_ = oh;
-            frame_valid_ = false;
-        }
+        const bool new_size = ow != frame_w_ || oh != frame_h_ || !(layout == layout_);
+        frame_w_ = ow;
+        frame_h_ = oh;
         layout_ = layout;
+        Region changed;
         if (pc.picture_serial() != shown_serial_) {
             shown_serial_ = pc.picture_serial();
-            render_picture(pc, picture_);
-            SDL_UpdateTexture(picture_tex_.get(), nullptr, picture_.data(),
-                              view::kPictureWidth * 3);
-            scaled_valid_ = false;
+            for (const Box& box : pc.take_picture_changes().region)
+                changed.add(render_box(pc, picture_, box));
         }
-        const SDL_Rect dest{layout.x, layout.y, layout.w, layout.h};
+        if (software_)
+            present_in_place(pc, new_size, resend, changed);
+        else
+            present_rendered(pc, new_size, changed);
+        pumped_us_ = -1;  // presenting can read events off the connection: look again soon
+    }
+
+    // SDL's software renderer draws straight into the window, whose pixels last from one
+    // frame to the next: the frame is scaled here, only where the picture changed, and
+    // only that part and the cursor's cells (where it was, where it is) are sent.
+    void present_in_place(Machine& pc, bool new_size, bool resend, const Region& changed) {
+        SDL_Renderer* r = renderer_.get();
+        if (new_size || !frame_) {
+            frame_.reset(SDL_CreateTexture(r, packing_format_, SDL_TEXTUREACCESS_STREAMING,
+                                           frame_w_, frame_h_));
+            if (!frame_ && packing_format_ != SDL_PIXELFORMAT_ARGB8888) {
+                packing_format_ = SDL_PIXELFORMAT_ARGB8888;
+                packing_ = view::Packing{};
+                frame_.reset(SDL_CreateTexture(r, packing_format_, SDL_TEXTUREACCESS_STREAMING,
+                                               frame_w_, frame_h_));
+            }
+            if (frame_) SDL_SetTextureBlendMode(frame_.get(), SDL_BLENDMODE_NONE);
+            scaler_ = view::Scaler::of(layout_);
+            frame_valid_ = false;
+        }
+        if (!frame_) return;
+        std::vector<SDL_Rect> sent;
+        if (!frame_valid_) {
+            scale_into_frame(Box{0, 0, frame_w_, frame_h_});
+            frame_valid_ = true;
+            resend = true;
+        } else {
+            for (const Box& part : changed) {
+                const Box box = scaler_.window_box(part);
+                if (box.empty()) continue;
+                scale_into_frame(box);
+                sent.push_back(rect_of(box));
+            }
+        }
+        SDL_SetRenderTarget(r, nullptr);
+        const bool cursor_was = cursor_drawn_;
+        cursor_drawn_ = blinking(pc) && blink_on(pc);
+        if (resend) {
+            SDL_RenderCopy(r, frame_.get(), nullptr, nullptr);
+            if (cursor_drawn_) draw_cursor(pc);
+            SDL_RenderPresent(r);
+            return;
+        }
+        if (cursor_was) sent.push_back(cursor_rect_);
+        if (cursor_drawn_) sent.push_back(cursor_cell(pc));
+        if (sent.empty()) return;
+        for (const SDL_Rect& part : sent) SDL_RenderCopy(r, frame_.get(), &part, &part);
+        if (cursor_drawn_) draw_cursor(pc);
+        SDL_RenderFlush(r);
+        SDL_UpdateWindowSurfaceRects(window_.get(), sent.data(), static_cast<int>(sent.size()));
+    }
+
+    void scale_into_frame(const Box& box) {
+        const SDL_Rect part = rect_of(box);
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(frame_.get(), &part, &pixels, &pitch) != 0) return;
+        view::scale(picture_, scaler_, box, packing_, static_cast<uint32_t*>(pixels), pitch / 4);
+        SDL_UnlockTexture(frame_.get());
+    }
+
+    // Renderers that draw elsewhere (a graphics card): the picture's changed part is
+    // uploaded and enlarged, the filtered frame redrawn within the window pixels that
+    // show it, and the whole frame copied into the window and presented.
+    void present_rendered(Machine& pc, bool new_size, const Region& changed) {
+        SDL_Renderer* r = renderer_.get();
+        if (targets_ && (new_size || !scaled_ || !frame_)) {
+            scaled_.reset(SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                            view::kPictureWidth * layout_.scale_x,
+                                            view::kPictureHeight * layout_.scale_y));
+            if (scaled_) SDL_SetTextureScaleMode(scaled_.get(), SDL_ScaleModeLinear);
+            frame_.reset(SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                           frame_w_, frame_h_));
+            if (frame_) SDL_SetTextureScaleMode(frame_.get(), SDL_ScaleModeNearest);
+            scaler_ = view::Scaler::of(layout_);
+            scaled_valid_ = frame_valid_ = false;
+        }
+        Region upload = changed;
+        if (!picture_valid_) {
+            upload = Region{};
+            upload.add(Box{0, 0, kWidth, kHeight});
+            picture_valid_ = true;
+        }
+        for (const Box& box : upload) {
+            const SDL_Rect part = rect_of(box);
+            SDL_UpdateTexture(picture_tex_.get(), &part,
+                              &picture_[static_cast<size_t>(part.y) * kWidth + part.x], kWidth * 3);
+        }
+        const SDL_Rect dest{layout_.x, layout_.y, layout_.w, layout_.h};
         if (scaled_ && frame_) {
+            SDL_SetRenderTarget(r, scaled_.get());
             if (!scaled_valid_) {
                 // Whole-number enlargement first, pixel for pixel...
-                SDL_SetRenderTarget(r, scaled_.get());
                 SDL_RenderCopy(r, picture_tex_.get(), nullptr, nullptr);
                 scaled_valid_ = true;
                 frame_valid_ = false;
+            } else {
+                for (const Box& box : upload) {
+                    const SDL_Rect part = rect_of(box);
+                    const SDL_Rect enlarged{part.x * layout_.scale_x, part.y * layout_.scale_y,
+                                            part.w * layout_.scale_x, part.h * layout_.scale_y};
+                    SDL_RenderCopy(r, picture_tex_.get(), &part, &enlarged);
+                }
             }
+            // ...then filtered to the exact area, which only blends at pixel edges.
+            SDL_SetRenderTarget(r, frame_.get());
             if (!frame_valid_) {
-                // ...then filtered to the exact area, which only blends at pixel edges.
-                SDL_SetRenderTarget(r, frame_.get());
                 SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
                 SDL_RenderClear(r);
                 SDL_RenderCopy(r, scaled_.get(), nullptr, &dest);
                 frame_valid_ = true;
+            } else {
+                // The whole copy, clipped: every pixel is filtered as a whole copy filters it.
+                for (const Box& part : upload) {
+                    const Box box = scaler_.window_box(part);
+                    if (box.empty()) continue;
+                    const SDL_Rect clip = rect_of(box);
+                    SDL_RenderSetClipRect(r, &clip);
+                    SDL_RenderCopy(r, scaled_.get(), nullptr, &dest);
+                }
+                SDL_RenderSetClipRect(r, nullptr);
             }
             // The finished frame is kept, so the cursor's blink costs only a copy.
             SDL_SetRenderTarget(r, nullptr);
@@ -581,7 +655,24 @@ class SdlFrontEnd : public FrontEnd {
         cursor_drawn_ = blinking(pc) && blink_on(pc);
         if (cursor_drawn_) draw_cursor(pc);
         SDL_RenderPresent(r);
-        pumped_us_ = -1;  // presenting can read events off the connection: look again soon
+    }
+
+    static SDL_Rect rect_of(const Box& b) {
+        return SDL_Rect{b.left, b.top, b.right - b.left, b.bottom - b.top};
+    }
+
+    // The window pixels of the cursor's cell, with a pixel more on each side where the
+    // scaling blends the cell's edges; kept as the place the cursor was drawn.
+    SDL_Rect cursor_cell(const Machine& pc) {
+        const Cursor& c = pc.cursor();
+        const int cell_w = view::kPictureWidth / pc.width();
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        view::to_window(layout_, (c.column - 1) * cell_w, (c.row - 1) * 14, x0, y0);
+        view::to_window(layout_, c.column * cell_w, c.row * 14, x1, y1);
+        SDL_Rect cell{x0 - 1, y0 - 1, x1 - x0 + 2, y1 - y0 + 2};
+        const SDL_Rect window{0, 0, frame_w_, frame_h_};
+        if (!SDL_IntersectRect(&cell, &window, &cursor_rect_)) cursor_rect_ = SDL_Rect{0, 0, 0, 0};
+        return cursor_rect_;
     }
 
     void draw_cursor(const Machine& pc) {
@@ -601,6 +692,22 @@ class SdlFrontEnd : public FrontEnd {
         SDL_SetRenderDrawColor(renderer_.get(), rgb.r, rgb.g, rgb.b, 255);
         const SDL_Rect rect{wx0, wy0, std::max(1, wx1 - wx0), std::max(1, wy1 - wy0)};
         SDL_RenderFillRect(renderer_.get(), &rect);
+    }
+
+    // The frame scaled here takes the window's own 32-bit format where it has one, so
+    // that copying it into the window moves bytes only.
+    void choose_packing() {
+        const Uint32 format = SDL_GetWindowPixelFormat(window_.get());
+        if (format == SDL_PIXELFORMAT_UNKNOWN || SDL_ISPIXELFORMAT_INDEXED(format) ||
+            SDL_BYTESPERPIXEL(format) != 4)
+            return;
+        SDL_PixelFormat* f = SDL_AllocFormat(format);
+        if (f == nullptr) return;
+        if (f->Rloss == 0 && f->Gloss == 0 && f->Bloss == 0) {
+            packing_format_ = format;
+            packing_ = view::Packing{f->Rshift, f->Gshift, f->Bshift, f->Amask};
+        }
+        SDL_FreeFormat(f);
     }
 
     // F12: a PNG of the picture, beside the score files; nothing shows on the screen.
@@ -640,8 +747,13 @@ class SdlFrontEnd : public FrontEnd {
     int frame_w_ = 0, frame_h_ = 0;
     bool targets_ = false;
     bool software_ = false;  // SDL's software renderer: the window's pixels last
+    bool picture_valid_ = false;
     bool scaled_valid_ = false;
     bool frame_valid_ = false;
+    view::Scaler scaler_;  // how the window shows the picture, at its size now
+    Uint32 packing_format_ = SDL_PIXELFORMAT_ARGB8888;  // of the frame scaled here
+    view::Packing packing_;
+    SDL_Rect cursor_rect_{0, 0, 0, 0};  // where the cursor was drawn last
     int display_fd_ = -1;     // the display connection, where it can be waited on directly
     int64_t pumped_us_ = -1;  // when events were last read from the display
     view::Layout layout_{};

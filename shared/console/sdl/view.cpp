@@ -61,4 +61,89 @@ std::optional<Rows> cursor_rows(int start, int stop) {
     return Rows{start * 14 / 8, (stop + 1) * 14 / 8 - 1};
 }
 
+std::vector<Blend> blends(int picture_size, int scale, int area_size) {
+    const int64_t enlarged = int64_t{picture_size} * scale;
+    std::vector<Blend> out(static_cast<size_t>(std::max(area_size, 0)));
+    for (int d = 0; d < area_size; ++d) {
+        // The centre of area pixel d in pixels of the enlarged picture, in 256ths:
+        // (d + 1/2) * enlarged / area_size - 1/2, and not before the first pixel.
+        const int64_t at =
+            std::max<int64_t>(0, ((2 * d + 1) * enlarged - area_size) * 128 / area_size);
+        const int64_t i = std::min(at / 256, enlarged - 1);
+        Blend& b = out[static_cast<size_t>(d)];
+        b.first = static_cast<int>(i / scale);
+        b.second = static_cast<int>(std::min(i + 1, enlarged - 1) / scale);
+        b.weight = b.second == b.first ? 0 : static_cast<int>(at % 256);
+    }
+    return out;
+}
+
+Scaler Scaler::of(const Layout& l) {
+    return Scaler{l, blends(kPictureWidth, l.scale_x, l.w), blends(kPictureHeight, l.scale_y, l.h)};
+}
+
+namespace {
+
+// The area pixels [lo, hi) whose blends take from picture pixels [from, to).
+void span(const std::vector<Blend>& blends, int from, int to, int& lo, int& hi) {
+    // Both columns of a blend grow with the area's pixel.
+    const auto first = std::partition_point(blends.begin(), blends.end(),
+                                            [&](const Blend& b) { return b.second < from; });
+    const auto last =
+        std::partition_point(first, blends.end(), [&](const Blend& b) { return b.first < to; });
+    lo = static_cast<int>(first - blends.begin());
+    hi = static_cast<int>(last - blends.begin());
+}
+
+uint32_t mix(uint32_t a, uint32_t b, int weight) {
+    return (a * static_cast<uint32_t>(256 - weight) + b * static_cast<uint32_t>(weight) + 128) >> 8;
+}
+
+}  // namespace
+
+Box Scaler::window_box(const Box& box) const {
+    if (box.empty()) return Box{};
+    int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    span(columns, box.left, box.right, x0, x1);
+    span(rows, box.top, box.bottom, y0, y1);
+    const Box out{layout.x + x0, layout.y + y0, layout.x + x1, layout.y + y1};
+    return out.empty() ? Box{} : out;
+}
+
+void scale(const std::vector<Rgb>& picture, const Scaler& s, const Box& box, const Packing& p,
+           uint32_t* out, int pitch) {
+    const Layout& l = s.layout;
+    const uint32_t black = p.pack(0, 0, 0);
+    for (int y = box.top; y < box.bottom; ++y, out += pitch) {
+        uint32_t* px = out;
+        const int ay = y - l.y;
+        if (ay < 0 || ay >= l.h) {
+            std::fill(px, px + (box.right - box.left), black);
+            continue;
+        }
+        const Blend& by = s.rows[static_cast<size_t>(ay)];
+        const Rgb* top = &picture[static_cast<size_t>(by.first) * kPictureWidth];
+        const Rgb* bottom = &picture[static_cast<size_t>(by.second) * kPictureWidth];
+        for (int x = box.left; x < box.right; ++x) {
+            const int ax = x - l.x;
+            if (ax < 0 || ax >= l.w) {
+                *px++ = black;
+                continue;
+            }
+            const Blend& bx = s.columns[static_cast<size_t>(ax)];
+            const Rgb a = top[bx.first], b = top[bx.second];
+            if (by.weight == 0 && bx.weight == 0) {
+                *px++ = p.pack(a.r, a.g, a.b);
+                continue;
+            }
+            const Rgb c = bottom[bx.first], d = bottom[bx.second];
+            const auto channel = [&](uint8_t Rgb::*k) {
+                return static_cast<int>(
+                    mix(mix(a.*k, b.*k, bx.weight), mix(c.*k, d.*k, bx.weight), by.weight));
+            };
+            *px++ = p.pack(channel(&Rgb::r), channel(&Rgb::g), channel(&Rgb::b));
+        }
+    }
+}
+
 }  // namespace gamepack::view
