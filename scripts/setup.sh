@@ -5,8 +5,13 @@
 #   scripts/setup.sh play          what building and playing need; configures build/
 #                                  (a fresh tree without the tests; a tree that exists
 #                                  is kept as it is configured). Builds nothing.
-#   scripts/setup.sh test [PRESET] the test tools as well; configures PRESET (default:
-#                                  default) with the tests and builds all of it.
+#   scripts/setup.sh web           what building the page needs (Debian's emscripten
+#                                  and node); configures build-web/. Builds nothing.
+#   scripts/setup.sh test [PRESET] the test tools as well (among them emscripten, node,
+#                                  chromium and the npm packages of the page's tests);
+#                                  configures PRESET (default: default) with the tests
+#                                  and builds all of it. The page itself is built by its
+#                                  tests (tests/web/run build).
 #
 # GAMEPACK_WERROR=ON in the environment makes the test build treat compiler warnings
 # as errors (CI does).
@@ -17,15 +22,19 @@ preset=${2:-default}
 
 play_packages=(cmake ninja-build g++ pkg-config libsdl2-dev libncurses-dev libpng-dev
                console-data)
-# The packaging tests: dpkg-dev (dpkg-shlibdeps, for the package's dependencies),
-# lintian, desktop-file-utils, appstream and man-db check the package and its pieces.
+# The page: built with Debian's emscripten (its helpers need node), tested in Debian's
+# chromium. The packaging tests: dpkg-dev (dpkg-shlibdeps, for the package's
+# dependencies), lintian, desktop-file-utils, appstream and man-db check the package
+# and its pieces.
+web_packages=(emscripten nodejs)
 test_packages=(libgtest-dev clang libclang-rt-dev clang-format sox tmux xvfb xauth
                xdotool x11-apps x11-xkb-utils imagemagick dpkg-dev lintian
-               desktop-file-utils appstream man-db)
+               desktop-file-utils appstream man-db "${web_packages[@]}" chromium)
 case $mode in
     play) packages=("${play_packages[@]}") ;;
+    web) packages=("${play_packages[@]}" "${web_packages[@]}") ;;
     test) packages=("${play_packages[@]}" "${test_packages[@]}") ;;
-    *) echo "usage: scripts/setup.sh play | test [PRESET]" >&2; exit 2 ;;
+    *) echo "usage: scripts/setup.sh play | web | test [PRESET]" >&2; exit 2 ;;
 esac
 
 missing=()
@@ -45,11 +54,38 @@ if [ ${#missing[@]} -gt 0 ]; then
     fi
 fi
 
+install_more() {
+    if [ "$(id -u)" -eq 0 ]; then
+        echo "setup: installing $*" >&2
+        DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$@" >/dev/null
+    else
+        echo "setup: install $* with: sudo apt-get install $*" >&2
+        exit 1
+    fi
+}
+
 if [ "$mode" = play ]; then
     if [ ! -f build/CMakeCache.txt ]; then
         cmake --preset default -DGAMEPACK_TESTS=OFF >/dev/null
     fi
     exit 0
 fi
+if [ "$mode" = web ]; then
+    if [ ! -f build-web/CMakeCache.txt ]; then
+        NODE_PATH=/usr/share/nodejs cmake --preset web >/dev/null
+    fi
+    exit 0
+fi
+
+# The page's tests: Playwright's client from npm (Debian's node packs npm in its own
+# package; another node brings its own), installed as the lock file says whenever it
+# changed.
+command -v npm >/dev/null || install_more npm
+if ! cmp -s tests/web/package-lock.json tests/web/node_modules/.gamepack-lock; then
+    echo "setup: installing the npm packages of tests/web" >&2
+    (cd tests/web && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
+    cp tests/web/package-lock.json tests/web/node_modules/.gamepack-lock
+fi
+
 cmake --preset "$preset" -DGAMEPACK_TESTS=ON -DGAMEPACK_WERROR="${GAMEPACK_WERROR:-OFF}" >/dev/null
 cmake --build --preset "$preset" -- -k 0

@@ -334,6 +334,7 @@ bool Files::replace(const std::string& path, std::string_view content) const {
     // Make the rename itself lasting; the new file is in place whatever this says.
     Descriptor dir_fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir_fd.ok()) ::fsync(dir_fd.get());
+    if (storage_) storage_->saved(path);
     return true;
 }
 
@@ -358,6 +359,7 @@ bool Files::update(const std::string& path, FileKind kind, const Merge& merge) c
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     }
+    if (storage_) storage_->refresh(path);
     const bool ok = replace(path, merge(read_text(path, kind)));
     if (locked) ::flock(lock.get(), LOCK_UN);
     return ok;

@@ -44,6 +44,17 @@ class FileReadWatcher {
     virtual void file_read(const std::string& path, const std::optional<std::string>& bytes) = 0;
 };
 
+// Keeps the files of a place that forgets them (a page's memory) in lasting storage:
+// told before a locked update reads its file `path`, so that it reads what other runs
+// saved meanwhile (the file's folder stays), and after every file replaced, so that
+// it is kept.
+class FileStorage {
+  public:
+    virtual ~FileStorage() = default;
+    virtual void refresh(const std::string& path) = 0;
+    virtual void saved(const std::string& path) = 0;
+};
+
 struct FilePlaces {
     std::string data_dir_override;   // GAMEPACK_DATA_DIR, empty when unset
     std::string installed_data_dir;  // the copy installed with the program
@@ -110,11 +121,15 @@ class Files {
 
     // Every read from now on is told to `watcher` (nothing: to no one).
     void watch_reads(FileReadWatcher* watcher) const { watcher_ = watcher; }
+    // From now on the files written are kept by `storage` (nothing: by the file system
+    // alone).
+    void keep_in(FileStorage* storage) const { storage_ = storage; }
 
   private:
     FilePlaces places_;
     mutable std::optional<size_t> fault_after_;
     mutable FileReadWatcher* watcher_ = nullptr;
+    mutable FileStorage* storage_ = nullptr;
 };
 
 }  // namespace gamepack

@@ -3,6 +3,8 @@
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <system_error>
 #include <vector>
@@ -24,9 +26,16 @@ Digits seven_digits(double magnitude) {
     if (magnitude <= FLT_MAX) magnitude = static_cast<float>(magnitude);
     if (magnitude == 0) return {std::string(kSignificant, '0'), 0};
     char buf[64];
+#if __cpp_lib_to_chars >= 201611L
     const auto res = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific,
                                    kSignificant - 1);
     const std::string_view s(buf, static_cast<size_t>(res.ptr - buf));  // d.dddddde+XX
+#else
+    // A C++ library without conversions of floating-point numbers (the page's): the C
+    // library's, exact as well, and in the "C" locale there.
+    const int length = std::snprintf(buf, sizeof buf, "%.*e", kSignificant - 1, magnitude);
+    const std::string_view s(buf, static_cast<size_t>(length));
+#endif
     Digits d;
     d.digits.reserve(kSignificant);
     size_t i = 0;
@@ -275,11 +284,17 @@ bool parse_number(std::string_view text, double& out) {
     }
     std::string clean = "0." + mantissa.substr(first) + "e" + std::to_string(scale);
     double value = 0;
+#if __cpp_lib_to_chars >= 201611L
     const auto res = std::from_chars(clean.data(), clean.data() + clean.size(), value);
     if (res.ec == std::errc::result_out_of_range)
         value = 0;  // underflow
     else if (res.ec != std::errc())
         return false;
+#else
+    char* end = nullptr;
+    value = std::strtod(clean.c_str(), &end);
+    if (end != clean.c_str() + clean.size()) return false;
+#endif
     if (value > FLT_MAX) return false;
     out = negative ? -value : value;
     return true;

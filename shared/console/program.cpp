@@ -19,6 +19,9 @@
 #ifdef GAMEPACK_HAVE_TERMINAL
 #include "console/terminal/terminal_front_end.h"
 #endif
+#ifdef GAMEPACK_HAVE_WEB
+#include "console/web/web_front_end.h"
+#endif
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -57,7 +60,7 @@ struct Chosen {
     bool real_clock = true;
 };
 
-#if !defined(GAMEPACK_HAVE_SDL) || !defined(GAMEPACK_HAVE_TERMINAL)
+#if !defined(GAMEPACK_HAVE_SDL) || !defined(GAMEPACK_HAVE_TERMINAL) || !defined(GAMEPACK_HAVE_WEB)
 // The front ends this build has besides the headless one, for messages.
 std::string front_ends_built() {
     std::string built;
@@ -66,6 +69,9 @@ std::string front_ends_built() {
 #endif
 #ifdef GAMEPACK_HAVE_TERMINAL
     built += "terminal, ";
+#endif
+#ifdef GAMEPACK_HAVE_WEB
+    built += "web, ";
 #endif
     return built + "headless";
 }
@@ -85,11 +91,20 @@ bool terminals() {
 #endif
 
 // Opens the front end GAMEPACK_VIDEO names, or when it is unset the best one there
-// is among those built: the window, else the terminal, else the harness.
+// is among those built: the page, else the window, else the terminal, else the harness.
 bool choose_front_end(const std::string& name, HarnessSettings& settings, Chosen& chosen,
                       std::string& error) {
     using Video = HarnessSettings::Video;
     const Video video = settings.video;
+#ifdef GAMEPACK_HAVE_WEB
+    if (video == Video::kWeb || video == Video::kAuto) {
+        chosen.front_end = make_web_front_end(name);
+        chosen.name = "web";
+        return true;
+    }
+#else
+    if (video == Video::kWeb) return not_built("web", error);
+#endif
 #ifdef GAMEPACK_HAVE_SDL
     const bool reachable =
         (video == Video::kSdl || video == Video::kAuto) && sdl_display_reachable();
@@ -139,8 +154,10 @@ bool choose_front_end(const std::string& name, HarnessSettings& settings, Chosen
 
 }  // namespace
 
-int run_program(const std::string& name, int argc, char** argv,
-                const std::function<void(Machine&)>& body) {
+namespace {
+
+int run_program_once(const std::string& name, int argc, char** argv,
+                     const std::function<void(Machine&)>& body) {
     HarnessSettings settings;
     std::string error;
     if (!read_harness_settings(process_environment(), settings, error)) {
@@ -190,7 +207,13 @@ int run_program(const std::string& name, int argc, char** argv,
         const std::string program_path = argc > 0 && argv && argv[0] ? argv[0] : name;
         // Written as the run goes, so that a long run's sound costs disk, not memory.
         SoundOutputs sound_outputs(outputs.sound_log, outputs.wav);
-        Machine pc(*chosen.front_end, clock, Files(FilePlaces::from_environment(program_path)));
+#ifdef GAMEPACK_HAVE_WEB
+        const FilePlaces places = chosen.name == "web" ? web_file_places(name)
+                                                       : FilePlaces::from_environment(program_path);
+#else
+        const FilePlaces places = FilePlaces::from_environment(program_path);
+#endif
+        Machine pc(*chosen.front_end, clock, Files(places));
         if (!outputs.sound_log.empty() || !outputs.wav.empty()) pc.follow_sound(&sound_outputs);
         if (replay) pc.replay_from(*replay, replay_until);
         if (!record_path.empty()) {
@@ -255,6 +278,19 @@ int run_program(const std::string& name, int argc, char** argv,
     for (const auto& message : write_errors) complain(name, message);
     if (!write_errors.empty()) return ProgramExit::kInternal;
     return how.status;
+}
+
+}  // namespace
+
+int run_program(const std::string& name, int argc, char** argv,
+                const std::function<void(Machine&)>& body) {
+    const int status = run_program_once(name, argc, argv, body);
+#ifdef GAMEPACK_HAVE_WEB
+    // Once a program has given the browser its turn, the return from main reaches no
+    // one: the page is told of the end, and its status, here.
+    web_program_ended(status);
+#endif
+    return status;
 }
 
 void fail_program(const std::string& report) {

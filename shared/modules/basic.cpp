@@ -1,7 +1,9 @@
 #include "modules/basic.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 
 namespace gamepack::basic {
 
@@ -30,7 +32,15 @@ double val(std::string_view s) {
         if (exp_digits) number += exponent;
     }
     double out = 0;
+#if __cpp_lib_to_chars >= 201611L
     const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), out);
+#else
+    // A C++ library without conversions of floating-point numbers (the page's): the C
+    // library's, exact as well, and in the "C" locale there.
+    errno = 0;
+    out = std::strtod(number.c_str(), nullptr);
+    const std::errc error = errno == ERANGE ? std::errc::result_out_of_range : std::errc{};
+#endif
     if (error == std::errc::result_out_of_range) {
         // Too large gives the largest value of its sign; too small gives 0.
         const bool tiny = number.find("e-") != std::string::npos;

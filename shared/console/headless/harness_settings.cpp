@@ -69,10 +69,12 @@ bool read_harness_settings(const Environment& env, HarnessSettings& out, std::st
             s.video = HarnessSettings::Video::kSdl;
         else if (*v == "terminal")
             s.video = HarnessSettings::Video::kTerminal;
+        else if (*v == "web")
+            s.video = HarnessSettings::Video::kWeb;
         else if (*v == "headless")
             s.video = HarnessSettings::Video::kHeadless;
         else
-            return bad(error, "GAMEPACK_VIDEO", *v, "sdl, terminal or headless");
+            return bad(error, "GAMEPACK_VIDEO", *v, "sdl, terminal, web or headless");
     }
     if (const auto v = get("GAMEPACK_CLOCK")) {
         const auto t = parse_time_of_day(*v);

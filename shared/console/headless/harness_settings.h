@@ -14,7 +14,7 @@
 namespace gamepack {
 
 struct HarnessSettings {
-    enum class Video { kAuto, kSdl, kTerminal, kHeadless };
+    enum class Video { kAuto, kSdl, kTerminal, kWeb, kHeadless };
     Video video = Video::kAuto;                                   // GAMEPACK_VIDEO
     bool virtual_time = true;                                     // GAMEPACK_TIME
     int64_t start_of_day_us = 12LL * 3600 * 1'000'000;            // GAMEPACK_CLOCK

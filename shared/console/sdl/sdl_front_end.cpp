@@ -19,6 +19,7 @@
 #include "console/cp437.h"
 #include "console/keyboard.h"
 #include "console/machine.h"
+#include "console/pc_keys.h"
 #include "console/picture/png.h"
 #include "console/printer/lp_printer.h"
 #include "console/render.h"
@@ -74,23 +75,22 @@ class VideoSubsystem {
     bool ok_ = false;
 };
 
-// The cursor and editing keys, on their own keys and on the numeric keypad: the PC's
-// plain scan code, and the Ctrl one where the PC has it.
+// The cursor and editing keys, on their own keys and on the numeric keypad.
 struct CursorKey {
     SDL_Scancode key, keypad_key;
-    uint8_t plain, with_ctrl;
+    PcKey pc;
 };
 constexpr CursorKey kCursorKeys[] = {
-    {SDL_SCANCODE_UP, SDL_SCANCODE_KP_8, scan::kUp, scan::kCtrlUp},
-    {SDL_SCANCODE_DOWN, SDL_SCANCODE_KP_2, scan::kDown, scan::kCtrlDown},
-    {SDL_SCANCODE_LEFT, SDL_SCANCODE_KP_4, scan::kLeft, scan::kCtrlLeft},
-    {SDL_SCANCODE_RIGHT, SDL_SCANCODE_KP_6, scan::kRight, scan::kCtrlRight},
-    {SDL_SCANCODE_HOME, SDL_SCANCODE_KP_7, scan::kHome, scan::kCtrlHome},
-    {SDL_SCANCODE_END, SDL_SCANCODE_KP_1, scan::kEnd, scan::kCtrlEnd},
-    {SDL_SCANCODE_PAGEUP, SDL_SCANCODE_KP_9, scan::kPgUp, scan::kCtrlPgUp},
-    {SDL_SCANCODE_PAGEDOWN, SDL_SCANCODE_KP_3, scan::kPgDn, scan::kCtrlPgDn},
-    {SDL_SCANCODE_INSERT, SDL_SCANCODE_KP_0, scan::kIns, scan::kCtrlIns},
-    {SDL_SCANCODE_DELETE, SDL_SCANCODE_KP_PERIOD, scan::kDel, scan::kCtrlDel},
+    {SDL_SCANCODE_UP, SDL_SCANCODE_KP_8, PcKey::kUp},
+    {SDL_SCANCODE_DOWN, SDL_SCANCODE_KP_2, PcKey::kDown},
+    {SDL_SCANCODE_LEFT, SDL_SCANCODE_KP_4, PcKey::kLeft},
+    {SDL_SCANCODE_RIGHT, SDL_SCANCODE_KP_6, PcKey::kRight},
+    {SDL_SCANCODE_HOME, SDL_SCANCODE_KP_7, PcKey::kHome},
+    {SDL_SCANCODE_END, SDL_SCANCODE_KP_1, PcKey::kEnd},
+    {SDL_SCANCODE_PAGEUP, SDL_SCANCODE_KP_9, PcKey::kPgUp},
+    {SDL_SCANCODE_PAGEDOWN, SDL_SCANCODE_KP_3, PcKey::kPgDn},
+    {SDL_SCANCODE_INSERT, SDL_SCANCODE_KP_0, PcKey::kIns},
+    {SDL_SCANCODE_DELETE, SDL_SCANCODE_KP_PERIOD, PcKey::kDel},
 };
 // The entry whose `which` key (its own or its keypad key) is `code`, if any.
 const CursorKey* cursor_key(SDL_Scancode code, SDL_Scancode CursorKey::*which) {
@@ -99,40 +99,35 @@ const CursorKey* cursor_key(SDL_Scancode code, SDL_Scancode CursorKey::*which) {
     return nullptr;
 }
 
+Modifiers held(const SDL_Keysym& ks) {
+    return Modifiers{(ks.mod & KMOD_SHIFT) != 0, (ks.mod & KMOD_CTRL) != 0,
+                     (ks.mod & KMOD_ALT) != 0};
+}
+
 // The PC's code for a key that brings no text: cursor and editing keys, function
 // keys, Enter, Esc, Tab, Backspace and Ctrl+letter.
 std::optional<Key> key_for(const SDL_Keysym& ks) {
-    const bool ctrl = (ks.mod & KMOD_CTRL) != 0;
-    const bool shift = (ks.mod & KMOD_SHIFT) != 0;
-    const bool alt = (ks.mod & KMOD_ALT) != 0;
-    auto ext = [](uint8_t scan) { return Key{0, scan, 0}; };
-    auto character = [](uint8_t ch) { return Key{ch, 0, 0}; };
+    const Modifiers mods = held(ks);
     switch (ks.scancode) {
         case SDL_SCANCODE_RETURN:
         case SDL_SCANCODE_KP_ENTER:
-            return character(ctrl ? chr::kCtrlEnter : chr::kEnter);
+            return pc_key(PcKey::kEnter, mods);
         case SDL_SCANCODE_ESCAPE:
-            return character(chr::kEsc);
+            return pc_key(PcKey::kEsc, mods);
         case SDL_SCANCODE_BACKSPACE:
-            return character(ctrl ? chr::kCtrlBackspace : chr::kBackspace);
+            return pc_key(PcKey::kBackspace, mods);
         case SDL_SCANCODE_TAB:
-            return shift ? ext(scan::kShiftTab) : character(chr::kTab);
+            return pc_key(PcKey::kTab, mods);
         default:
             break;
     }
     const CursorKey* move = cursor_key(ks.scancode, &CursorKey::key);
-    if (move) return ext(ctrl ? move->with_ctrl : move->plain);
-    if (ks.scancode >= SDL_SCANCODE_F1 && ks.scancode <= SDL_SCANCODE_F10) {
-        const int n = ks.scancode - SDL_SCANCODE_F1;
-        const int base = alt     ? scan::kAltF1
-                         : ctrl  ? scan::kCtrlF1
-                         : shift ? scan::kShiftF1
-                                 : scan::kF1;
-        return ext(static_cast<uint8_t>(base + n));
-    }
+    if (move) return pc_key(move->pc, mods);
+    if (ks.scancode >= SDL_SCANCODE_F1 && ks.scancode <= SDL_SCANCODE_F10)
+        return pc_key(function_key(ks.scancode - SDL_SCANCODE_F1), mods);
     // Ctrl+letter, by the letter of the player's layout.
-    if (ctrl && !alt && ks.sym >= SDLK_a && ks.sym <= SDLK_z)
-        return character(static_cast<uint8_t>(ks.sym - SDLK_a + 1));
+    if (ks.sym >= SDLK_a && ks.sym <= SDLK_z)
+        return ctrl_letter(static_cast<char32_t>(ks.sym), mods);
     return std::nullopt;
 }
 
@@ -159,7 +154,7 @@ bool rasterises_in_software(SDL_Renderer* renderer) {
 std::optional<Key> keypad_key(const SDL_Keysym& ks) {
     const CursorKey* move = cursor_key(ks.scancode, &CursorKey::keypad_key);
     if (move == nullptr) return std::nullopt;
-    return Key{0, (ks.mod & KMOD_CTRL) != 0 ? move->with_ctrl : move->plain, 0};
+    return pc_key(move->pc, held(ks));
 }
 
 class SdlFrontEnd : public FrontEnd {

@@ -1,0 +1,51 @@
+#pragma once
+// The PC's codes for the keys of a modern keyboard that bring no text: Enter, Esc,
+// Backspace, Tab, the cursor and editing keys (and their twins on the numeric keypad),
+// F1 to F10 with Shift, Ctrl or Alt, and Ctrl+letter. The window and the page name
+// their keys in their own terms and map them onto these.
+#include <cstdint>
+#include <optional>
+
+#include "console/keyboard.h"
+
+namespace gamepack {
+
+enum class PcKey : uint8_t {
+    kEnter,
+    kEsc,
+    kBackspace,
+    kTab,
+    kUp,
+    kDown,
+    kLeft,
+    kRight,
+    kHome,
+    kEnd,
+    kPgUp,
+    kPgDn,
+    kIns,
+    kDel,
+    kF1,  // F2 to F10 follow in order
+    kF10 = kF1 + 9,
+};
+
+// The function key F1 + n, n from 0 to 9.
+constexpr PcKey function_key(int n) {
+    return static_cast<PcKey>(static_cast<int>(PcKey::kF1) + n);
+}
+
+// The modifiers held with a key.
+struct Modifiers {
+    bool shift = false, ctrl = false, alt = false;
+};
+
+// What the PC reads for `key` with `held` down: Ctrl+Enter and Ctrl+Backspace their
+// own characters, Shift+Tab its scan code, the cursor and editing keys their Ctrl
+// codes with Ctrl, a function key its Alt, Ctrl or Shift code (in that order).
+Key pc_key(PcKey key, Modifiers held);
+
+// Ctrl+letter, by the letter of the player's layout (either case): the codes 1 to 26.
+// Nothing for another character, without Ctrl, or with Alt.
+std::optional<Key> ctrl_letter(char32_t letter, Modifiers held);
+
+}  // namespace gamepack

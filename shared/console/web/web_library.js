@@ -1,0 +1,89 @@
+// The page's side of the web front end (web_front_end.cpp): each function hands on to
+// the host that the page gives the module as Module.gamepackHost (web/page.js), or
+// to Emscripten's file system for the browser's storage.
+mergeInto(LibraryManager.library, {
+  gamepack_web_wait__deps: ['$Asyncify'],
+  gamepack_web_wait: function (ms) {
+    return Asyncify.handleSleep(function (wakeUp) {
+      Module.gamepackHost.wait(ms, wakeUp);
+    });
+  },
+
+  gamepack_web_next_event: function (numbers, code, codeSize) {
+    var event = Module.gamepackHost.nextEvent();
+    if (!event) return 0;
+    for (var i = 0; i < 4; i++) HEAP32[(numbers >> 2) + i] = event.numbers[i] | 0;
+    stringToUTF8(event.code || '', code, codeSize);
+    return event.kind;
+  },
+
+  gamepack_web_present: function (rgba, frame) {
+    var f = HEAP32.subarray(frame >> 2, (frame >> 2) + 13);
+    var pixels = rgba ? HEAPU8.subarray(rgba, rgba + 640 * 350 * 4) : null;
+    Module.gamepackHost.present(pixels, Array.from(f));
+  },
+
+  gamepack_web_exited: function (status) {
+    Module.gamepackHost.exited(status);
+  },
+
+  gamepack_web_pointer: function (shown) {
+    Module.gamepackHost.pointer(!!shown);
+  },
+
+  gamepack_web_play: function (samples, count, first, now, afterGap) {
+    Module.gamepackHost.play(HEAP16.subarray(samples >> 1, (samples >> 1) + count), first, now,
+                             !!afterGap);
+  },
+
+  // The score files live in IndexedDB through Emscripten's IDBFS, one database for each
+  // program's folder; every file replaced is written out before the program goes on.
+  gamepack_web_open_storage__deps: ['$Asyncify', '$FS', '$IDBFS'],
+  gamepack_web_open_storage: function (path) {
+    var where = UTF8ToString(path);
+    return Asyncify.handleSleep(function (wakeUp) {
+      try {
+        FS.mkdirTree(where);
+        FS.mount(IDBFS, {}, where);
+      } catch (e) {
+        Module.gamepackHost.storageFailed(e);
+        wakeUp();
+        return;
+      }
+      FS.syncfs(true, function (error) {
+        if (error) Module.gamepackHost.storageFailed(error);
+        wakeUp();
+      });
+    });
+  },
+
+  gamepack_web_load_storage__deps: ['$Asyncify', '$FS'],
+  // Reading the storage in drops what was never written out, such as a folder just
+  // made for a file about to be saved: that folder is made again.
+  gamepack_web_load_storage: function (path, keep) {
+    var folder = UTF8ToString(keep);
+    return Asyncify.handleSleep(function (wakeUp) {
+      FS.syncfs(true, function (error) {
+        if (error) Module.gamepackHost.storageFailed(error);
+        try {
+          FS.mkdirTree(folder);
+        } catch (e) {
+          // there already
+        }
+        wakeUp();
+      });
+    });
+  },
+
+  gamepack_web_save_storage__deps: ['$Asyncify', '$FS'],
+  gamepack_web_save_storage: function (path, saved) {
+    var file = UTF8ToString(saved);
+    return Asyncify.handleSleep(function (wakeUp) {
+      FS.syncfs(false, function (error) {
+        if (error) Module.gamepackHost.storageFailed(error);
+        if (!error) Module.gamepackHost.saved(file);
+        wakeUp();
+      });
+    });
+  },
+});

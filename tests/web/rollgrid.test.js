@@ -1,0 +1,86 @@
+// Rollgrid played on the page to its score box by a timed script, the page's clock
+// driven by the test as the harness drives its virtual clock: the score box shows as
+// the harness shows it, the score file is written to the browser's storage, and it is
+// still there, byte for byte the harness's, after a reload.
+'use strict';
+const assert = require('node:assert');
+const { test, before, after } = require('node:test');
+const web = require('./support');
+
+let server;
+let browser;
+before(async () => {
+  server = await web.servePage();
+  browser = await web.launchBrowser();
+});
+after(async () => {
+  if (browser) await browser.close();
+  if (server) server.stop();
+});
+
+// Sound off, any key to start, then six tilts held ten seconds each (each press tips
+// the maze one step): thirteen balls end in the box, Space registers the win.
+function game() {
+  const events = [[1.0, '"n"'], [1.1, '"x"']];
+  const tilts = [[-2, -4], [-2, 2], [5, 1], [-5, -4], [5, 4], [-1, 1]];
+  let t = 12.1;
+  let at = [0, 0];
+  for (const [x, y] of tilts) {
+    const dx = x - at[0];
+    const dy = y - at[1];
+    const keys = [].concat(Array(Math.abs(dx)).fill(dx > 0 ? '<Right>' : '<Left>'),
+      Array(Math.abs(dy)).fill(dy > 0 ? '<Down>' : '<Up>'));
+    for (const k of keys) {
+      t += 0.3;
+      events.push([t, k]);
+    }
+    t += 10;
+    at = [x, y];
+  }
+  const box = t + 6;  // the name typed and taken
+  events.push([t + 0.5, '<Space>'], [t + 4, '"Ann"'], [t + 5, '<Enter>']);
+  const end = [[box + 1, '<Space>'], [box + 3, '"n"']];
+  return { events, box, end };
+}
+
+test('Rollgrid plays to its score box, and the score is kept after a reload', async () => {
+  const { events, box, end } = game();
+  const atBox = web.harness('rollgrid', web.scriptOf(events, box));
+  const whole = web.harness('rollgrid', web.scriptOf(events.concat(end), box + 5),
+    { tail: 1, scoreFile: 'ROLLGRID.TOP' });
+  assert.ok(whole.score && whole.score.includes('"Ann",'), 'the harness scores the game');
+
+  const page = await web.openPage(browser);
+  // The harness's day and time of day, 01-01-1990 12:00:00: the same seed, the same date.
+  await page.clock.install({ time: new Date('1990-01-01T11:59:59Z') });
+  await page.clock.pauseAt(new Date('1990-01-01T12:00:00Z'));
+  await page.goto(server.url + '#rollgrid');
+  await web.waitForFrames(page);
+  await web.playKeys(page, events, box);
+  const l = await web.likeness(page, atBox.png);
+  console.log('rollgrid score box: ' + (l.farOffShare * 100).toFixed(3) + ' % of pixels far off, mean ' +
+    l.meanLevels.toFixed(3) + ' levels');
+  web.assertLike(l, "Rollgrid's score box");
+  await web.playKeys(page, end.map(([t, k]) => [t - box, k]), 5);
+  // Saving waits for the browser's storage, which takes real time: the clock runs on
+  // until the game has ended.
+  for (let i = 0; i < 100 && (await web.pageState(page)).exitStatus === null; i++) await page.clock.runFor(100);
+  const state = await web.pageState(page);
+  assert.strictEqual(state.game, null, 'the game ended and the list is back');
+  assert.strictEqual(state.exitStatus, 0);
+  assert.deepStrictEqual(state.saved, ['/scores/rollgrid/gamepack/ROLLGRID.TOP']);
+
+  // A reload starts afresh, the clock running again; the program finds the score file
+  // where it left it.
+  await page.clock.resume();
+  await page.reload();
+  await page.click('button[data-game=rollgrid]');
+  // Its first picture comes once its storage is read in.
+  await web.waitForFrames(page);
+  await page.waitForFunction(() => window.gamepackModule, null, { timeout: 20000 });
+  const kept = await page.evaluate(() => Array.from(
+    window.gamepackModule.FS.readFile('/scores/rollgrid/gamepack/ROLLGRID.TOP')));
+  assert.strictEqual(Buffer.from(kept).toString('latin1'), whole.score.toString('latin1'));
+  assert.deepStrictEqual(page.errors, []);
+  await page.context().close();
+});

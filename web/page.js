@@ -1,0 +1,383 @@
+// The page: the list of games, and the host that a running program's module talks to
+// (Module.gamepackHost, reached from shared/console/web/web_library.js): the canvas
+// the picture is drawn on, the queue of key, modifier, pointer, resize and close
+// events, the waits that give the browser its turn, and the voice through Web Audio.
+'use strict';
+
+(function () {
+  const PICTURE_W = 640;
+  const PICTURE_H = 350;
+  const SAMPLE_RATE = 44100;
+  // The voice is scheduled this far after the moment it was handed over, so that
+  // the pieces that follow join on in time.
+  const AUDIO_LEAD_S = 0.06;
+
+  // The event kinds and modifier bits of web_front_end.cpp.
+  const KEY_DOWN = 1, MODIFIERS = 2, POINTER = 3, RESIZE = 4, CLOSE = 5;
+  const MOD_LEFT_SHIFT = 1, MOD_RIGHT_SHIFT = 2, MOD_CTRL = 4, MOD_ALT = 8, MOD_CAPS = 16,
+    MOD_NUM = 32, MOD_SCROLL = 64, MOD_ALT_GRAPH = 128;
+
+  const list = document.getElementById('list');
+  const gameSection = document.getElementById('game');
+  const canvas = document.getElementById('screen');
+  const leave = document.getElementById('leave');
+  const message = document.getElementById('message');
+  const context = canvas.getContext('2d');
+
+  // The 640x350 picture, and the picture enlarged by whole factors (nearest pixel)
+  // that is then filtered to the 4:3 area, as the window does.
+  const picture = document.createElement('canvas');
+  picture.width = PICTURE_W;
+  picture.height = PICTURE_H;
+  const pictureContext = picture.getContext('2d');
+  const pictureData = pictureContext.createImageData(PICTURE_W, PICTURE_H);
+  const scaled = document.createElement('canvas');
+  const scaledContext = scaled.getContext('2d');
+  let scaledValid = false;
+  let drawnPlace = '';  // where the picture was drawn on the canvas last
+  // The text cursor: on for a quarter second, off for a quarter second, as the window
+  // blinks it; the program only says where it is.
+  const cursor = document.getElementById('cursor');
+  const BLINK_MS = 250;
+  let blinking = null;
+  let blinkOn = true;
+  function blink() {
+    blinkOn = !blinkOn;
+    cursor.style.visibility = blinkOn ? 'visible' : 'hidden';
+  }
+
+  // What the page shows of its state, for a person and for the tests.
+  const state = {
+    game: null,         // the program running, or null on the list
+    frames: 0,          // frames drawn since the program started
+    firstFrameMs: null, // from the start of the program to its first picture
+    firstFrameAtMs: null, // from the opening of the page to its first picture
+    exitStatus: null,   // how the last program ended
+    saved: [],          // score files written out to the browser's storage
+    errors: [],
+    audio: [],          // with ?capture: the voice's pieces as handed to Web Audio
+    area: null,         // where the 4:3 area lies on the canvas: x, y, width, height
+  };
+  window.gamepackPage = state;
+  const capture = new URLSearchParams(location.search).has('capture');
+
+  let events = [];
+  let waking = null;  // the wait in progress: [timer, wake-up]
+  let heldShift = 0;  // which Shift keys are down (left, right)
+  let audio = null;
+  let audioEnd = 0;   // the audio time at which the last piece handed on ends
+  let audioSample = 0;  // the machine's sample there
+  let audioRest = null; // the timer that lets the audio output rest
+  let startedMs = 0;
+  let running = null; // the module of the program running
+
+  function wakeNow() {
+    if (!waking) return;
+    const [timer, wakeUp] = waking;
+    waking = null;
+    clearTimeout(timer);
+    wakeUp();
+  }
+
+  function push(kind, numbers, code) {
+    if (!state.game) return;
+    events.push({kind: kind, numbers: numbers, code: code || ''});
+    wakeNow();
+  }
+
+  function modifiers(e) {
+    let m = heldShift;
+    if (e.shiftKey && !m) m = MOD_LEFT_SHIFT;
+    if (!e.shiftKey) m = 0;
+    if (e.ctrlKey) m |= MOD_CTRL;
+    if (e.altKey) m |= MOD_ALT;
+    const has = (name) => e.getModifierState && e.getModifierState(name);
+    if (has('CapsLock')) m |= MOD_CAPS;
+    if (has('NumLock')) m |= MOD_NUM;
+    if (has('ScrollLock')) m |= MOD_SCROLL;
+    if (has('AltGraph')) m |= MOD_ALT_GRAPH;
+    return m;
+  }
+
+  function trackShift(e, down) {
+    const bit = e.code === 'ShiftLeft' ? MOD_LEFT_SHIFT : e.code === 'ShiftRight' ? MOD_RIGHT_SHIFT : 0;
+    if (down) heldShift |= bit; else heldShift &= ~bit;
+    if (!e.shiftKey) heldShift = 0;
+  }
+
+  window.addEventListener('keydown', function (e) {
+    if (!state.game || e.target === leave) return;
+    if (audio && audio.state === 'suspended') audio.resume();
+    trackShift(e, true);
+    // The character the key brings in the player's layout; none for a named key.
+    const chars = Array.from(e.key);
+    const character = chars.length === 1 ? chars[0].codePointAt(0) : 0;
+    push(KEY_DOWN, [character, modifiers(e), 0, 0], e.code);
+    // The keys are the game's: none of them scrolls, moves focus or opens anything.
+    e.preventDefault();
+  });
+  window.addEventListener('keyup', function (e) {
+    if (!state.game) return;
+    trackShift(e, false);
+    push(MODIFIERS, [modifiers(e), 0, 0, 0]);
+    e.preventDefault();
+  });
+  window.addEventListener('blur', function () {
+    heldShift = 0;
+    push(MODIFIERS, [0, 0, 0, 0]);
+  });
+
+  function pointer(e) {
+    const ratio = window.devicePixelRatio || 1;
+    const rect = canvas.getBoundingClientRect();
+    push(POINTER, [Math.round((e.clientX - rect.left) * ratio), Math.round((e.clientY - rect.top) * ratio),
+      e.buttons & 7, 0]);
+  }
+  for (const name of ['mousemove', 'mousedown', 'mouseup']) canvas.addEventListener(name, pointer);
+  canvas.addEventListener('mousedown', function () {
+    canvas.focus();
+    if (audio && audio.state === 'suspended') audio.resume();
+  });
+  canvas.addEventListener('contextmenu', (e) => e.preventDefault());
+
+  function fitCanvas() {
+    const ratio = window.devicePixelRatio || 1;
+    const w = Math.max(1, Math.round(canvas.clientWidth * ratio));
+    const h = Math.max(1, Math.round(canvas.clientHeight * ratio));
+    if (canvas.width !== w || canvas.height !== h) {
+      canvas.width = w;
+      canvas.height = h;
+    }
+    push(RESIZE, [w, h, 0, 0]);
+  }
+  new ResizeObserver(fitCanvas).observe(canvas);
+
+  leave.addEventListener('click', () => push(CLOSE, [0, 0, 0, 0]));
+
+  // frame: the canvas size the program placed the picture for, the 4:3 area (x, y,
+  // width, height), the whole-number enlargement, and the text cursor (x, y, width,
+  // height, colour 0xRRGGBB; width 0 when it does not show).
+  function present(pixels, frame) {
+    if (pixels) {
+      pictureData.data.set(pixels);
+      pictureContext.putImageData(pictureData, 0, 0);
+      scaledValid = false;
+    }
+    const [, , x, y, w, h, sx, sy, cx, cy, cw, ch, colour] = frame;
+    if (scaled.width !== PICTURE_W * sx || scaled.height !== PICTURE_H * sy) {
+      scaled.width = PICTURE_W * sx;
+      scaled.height = PICTURE_H * sy;
+      scaledValid = false;
+    }
+    // The canvas is drawn again only when the picture or its place changed: the
+    // cursor's blink alone moves nothing but the cursor, a block of its own above it.
+    const place = [x, y, w, h, canvas.width, canvas.height].join();
+    if (!scaledValid || place !== drawnPlace) {
+      if (!scaledValid) {
+        scaledContext.imageSmoothingEnabled = false;
+        scaledContext.drawImage(picture, 0, 0, scaled.width, scaled.height);
+        scaledValid = true;
+      }
+      state.area = [x, y, w, h];
+      context.fillStyle = '#000';
+      context.fillRect(0, 0, canvas.width, canvas.height);
+      context.imageSmoothingEnabled = scaled.width !== w || scaled.height !== h;
+      context.imageSmoothingQuality = 'high';
+      context.drawImage(scaled, x, y, w, h);
+      drawnPlace = place;
+    }
+    if (cw > 0) {
+      const ratio = canvas.width / Math.max(1, canvas.clientWidth);
+      const style = cursor.style;
+      style.left = (cx / ratio) + 'px';
+      style.top = (cy / ratio) + 'px';
+      style.width = (cw / ratio) + 'px';
+      style.height = (ch / ratio) + 'px';
+      style.background = '#' + colour.toString(16).padStart(6, '0');
+      cursor.hidden = false;
+      if (!blinking) blinking = setInterval(blink, BLINK_MS);
+    } else {
+      cursor.hidden = true;
+      clearInterval(blinking);
+      blinking = null;
+    }
+    if (state.frames === 0) {
+      state.firstFrameMs = performance.now() - startedMs;
+      if (state.firstFrameAtMs === null) state.firstFrameAtMs = performance.now();
+      // The audio output takes a moment to open: once the first picture shows. The
+      // click that started the game lets it sound; a game opened by its address
+      // sounds from the first key or click.
+      setTimeout(startAudio, 0);
+    }
+    state.frames++;
+  }
+
+  function startAudio() {
+    if (!audio) {
+      const Context = window.AudioContext || window.webkitAudioContext;
+      if (!Context) return;
+      try {
+        audio = new Context({sampleRate: SAMPLE_RATE});
+      } catch (e) {
+        audio = new Context();
+      }
+    }
+    if (audio.state === 'suspended') audio.resume();
+    // Until the voice first sounds.
+    clearTimeout(audioRest);
+    audioRest = setTimeout(restAudio, 1000);
+  }
+
+  // Plays `samples` of the voice, the first of them machine sample `first`, while the
+  // machine is at sample `now`. A piece that follows on from the last one is joined
+  // to it; after silence (or when the output fell behind) the voice is placed anew,
+  // a short lead after now.
+  function play(samples, first, now, afterGap) {
+    const floats = new Float32Array(samples.length);
+    for (let i = 0; i < samples.length; i++) floats[i] = samples[i] / 32768;
+    if (capture) state.audio.push({first: first, samples: Array.from(samples)});
+    if (!audio) return;
+    if (audio.state === 'suspended') audio.resume();
+    let when;
+    const t = audio.currentTime;
+    if (!afterGap && first === audioSample && audioEnd >= t) {
+      when = audioEnd;
+    } else {
+      when = t + AUDIO_LEAD_S + (first - now) / SAMPLE_RATE;
+      if (when < t) when = t;
+    }
+    const buffer = audio.createBuffer(1, floats.length, SAMPLE_RATE);
+    buffer.copyToChannel(floats, 0);
+    const source = audio.createBufferSource();
+    source.buffer = buffer;
+    source.connect(audio.destination);
+    source.start(when);
+    audioEnd = when + floats.length / SAMPLE_RATE;
+    audioSample = first + floats.length;
+    // An audio output left running costs the browser CPU while nothing sounds: it
+    // rests once the voice falls silent, and plays again with the next piece.
+    clearTimeout(audioRest);
+    audioRest = setTimeout(restAudio, (audioEnd - t) * 1000 + 500);
+  }
+
+  function restAudio() {
+    if (audio && audio.state === 'running' && audio.currentTime >= audioEnd) audio.suspend();
+  }
+
+  const host = {
+    // Gives the browser its turn for up to `ms` milliseconds, or until an event.
+    wait: function (ms, wakeUp) {
+      if (events.length) {
+        wakeUp();
+        return;
+      }
+      waking = [setTimeout(function () {
+        waking = null;
+        wakeUp();
+      }, ms), wakeUp];
+    },
+    nextEvent: () => events.shift() || null,
+    present: present,
+    pointer: function (shown) {
+      canvas.classList.toggle('no-pointer', !shown);
+    },
+    play: play,
+    exited: function (status) {
+      state.exitStatus = status;
+      // After the program's last turn, not inside it.
+      Promise.resolve().then(showList);
+    },
+    saved: function (path) {
+      state.saved.push(path);
+    },
+    storageFailed: function (error) {
+      report('The browser\'s storage could not be opened: scores are not kept. (' + error + ')');
+    },
+  };
+
+  function report(text) {
+    state.errors.push(text);
+    message.textContent = text;
+  }
+
+  function showList() {
+    state.game = null;
+    running = null;
+    events = [];
+    gameSection.hidden = true;
+    list.hidden = false;
+    if (location.hash) history.replaceState(null, '', location.pathname + location.search);
+    const first = document.querySelector('#games button');
+    if (first) first.focus();
+  }
+
+  function loadScript(name) {
+    const factory = window['gamepack_' + name];
+    if (factory) return Promise.resolve(factory);
+    return new Promise(function (resolve, reject) {
+      const script = document.createElement('script');
+      script.src = name + '.js';
+      script.onload = () => resolve(window['gamepack_' + name]);
+      script.onerror = () => reject(new Error('cannot load ' + name + '.js'));
+      document.head.appendChild(script);
+    });
+  }
+
+  // Starts the program `name` in place: the list gives way to its canvas, and when
+  // the program ends the list comes back.
+  function start(name) {
+    if (state.game) return;
+    startedMs = performance.now();
+    const loading = loadScript(name);
+    audioEnd = 0;
+    audioSample = 0;
+    state.game = name;
+    state.frames = 0;
+    state.firstFrameMs = null;
+    state.exitStatus = null;
+    state.audio = [];
+    message.textContent = '';
+    list.hidden = true;
+    gameSection.hidden = false;
+    events = [];
+    fitCanvas();
+    canvas.focus();
+    context.fillStyle = '#000';
+    context.fillRect(0, 0, canvas.width, canvas.height);
+    drawnPlace = '';
+    cursor.hidden = true;
+    clearInterval(blinking);
+    blinking = null;
+    loading.then(function (factory) {
+      return factory({
+        canvas: canvas,
+        gamepackHost: host,
+        arguments: [],
+        print: (text) => console.log(text),
+        printErr: (text) => console.warn(text),
+        onAbort: function (what) {
+          report(name + ' stopped: ' + what);
+          showList();
+        },
+      });
+    }).then(function (module) {
+      running = module;
+      window.gamepackModule = module;  // its file system, for a look from outside
+    }).catch(function (error) {
+      report('Cannot start ' + name + ': ' + error);
+      showList();
+    });
+  }
+
+  for (const button of document.querySelectorAll('#games button')) {
+    button.addEventListener('click', () => start(button.dataset.game));
+  }
+
+  // A link to the page with #NAME starts that program at once.
+  function startWanted() {
+    const wanted = location.hash.slice(1);
+    if (/^[a-z]+$/.test(wanted)) start(wanted);
+  }
+  window.addEventListener('hashchange', startWanted);
+  if (location.hash) startWanted(); else showList();
+})();
