@@ -56,4 +56,17 @@ std::optional<Key> ctrl_letter(char32_t letter, Modifiers held) {
     return character(static_cast<uint8_t>(letter - 'a' + 1));
 }
 
+uint16_t shift_state(const HeldKeys& held) {
+    uint16_t s = 0;
+    if (held.right_shift) s |= kRightShift;
+    if (held.left_shift) s |= kLeftShift;
+    if (held.ctrl) s |= kCtrl;
+    if (held.alt) s |= kAlt;
+    if (held.scroll_lock) s |= kScrollLock;
+    if (held.num_lock) s |= kNumLock;
+    if (held.caps_lock) s |= kCapsLock;
+    if (held.insert) s |= kInsert;
+    return s;
+}
+
 }  // namespace gamepack

@@ -44,6 +44,16 @@ struct Modifiers {
 // codes with Ctrl, a function key its Alt, Ctrl or Shift code (in that order).
 Key pc_key(PcKey key, Modifiers held);
 
+// The shift keys, Ctrl, Alt and the locks as a modern keyboard holds them, and the
+// PC's insert state.
+struct HeldKeys {
+    bool right_shift = false, left_shift = false, ctrl = false, alt = false;
+    bool scroll_lock = false, num_lock = false, caps_lock = false, insert = false;
+};
+
+// The PC's shift-state word for what is held.
+uint16_t shift_state(const HeldKeys& held);
+
 // Ctrl+letter, by the letter of the player's layout (either case): the codes 1 to 26.
 // Nothing for another character, without Ctrl, or with Alt.
 std::optional<Key> ctrl_letter(char32_t letter, Modifiers held);

@@ -2,20 +2,11 @@
 // second), as the page hands it to Web Audio and as an offline audio context renders
 // it, has the frequency and the samples of the harness's WAV file.
 'use strict';
-const { test, before, after } = require('node:test');
+const { test } = require('node:test');
 const assert = require('node:assert');
 const web = require('./support');
 
-let server;
-let browser;
-before(async () => {
-  server = await web.servePage();
-  browser = await web.launchBrowser();
-});
-after(async () => {
-  if (browser) await browser.close();
-  if (server) server.stop();
-});
+const served = web.servedForTests();
 
 // The samples of a 16-bit mono WAV file.
 function wavSamples(bytes) {
@@ -46,10 +37,10 @@ test("the page's tone has the harness's frequency and samples", async () => {
   const wav = wavSamples(web.harness('testcard', 'wait 1 "m"\nwait 1.5\n', { wav: true }).wav);
   const harnessHz = frequency(wav);
 
-  const page = await web.openPage(browser);
+  const page = await web.openPage(served.browser);
   await page.clock.install({ time: new Date('1990-01-01T11:59:59Z') });
   await page.clock.pauseAt(new Date('1990-01-01T12:00:00Z'));
-  await page.goto(server.url + '?capture#testcard');
+  await page.goto(served.url + '?capture#testcard');
   await web.waitForFrames(page);
   await web.playKeys(page, [[1, '"m"']], 2.5);
   // The pieces as handed to Web Audio, and their rendering by an offline context.

@@ -1,20 +1,11 @@
 // Ecorama on the page takes a mouse click on a cell: the first player places a marker
 // by clicking, and the board shows it as the harness shows the same click.
 'use strict';
-const { test, before, after } = require('node:test');
+const { test } = require('node:test');
 const assert = require('node:assert');
 const web = require('./support');
 
-let server;
-let browser;
-before(async () => {
-  server = await web.servePage();
-  browser = await web.launchBrowser();
-});
-after(async () => {
-  if (browser) await browser.close();
-  if (server) server.stop();
-});
+const served = web.servedForTests();
 
 // The middle of the board's cell (row, column) on the 640x350 picture.
 const centre = (row, column) => [35 + 64 * (column - 1) + 32 * (row % 2 === 0 ? 1 : 0), 20 + 14 * (row - 1)];
@@ -35,10 +26,10 @@ test('Ecorama places a marker where a click on a cell falls', async () => {
   const before = web.harness('ecorama', web.scriptOf(events.slice(0, -2), t + 0.05));
   const after = web.harness('ecorama', web.scriptOf(events, t + 1.5));
 
-  const page = await web.openPage(browser);
+  const page = await web.openPage(served.browser);
   await page.clock.install({ time: new Date('1990-01-01T11:59:59Z') });
   await page.clock.pauseAt(new Date('1990-01-01T12:00:00Z'));
-  await page.goto(server.url + '#ecorama');
+  await page.goto(served.url + '#ecorama');
   await web.waitForFrames(page);
   await web.playKeys(page, events.slice(0, -2), t + 0.05);
   const l0 = await web.likeness(page, before.png);

@@ -2,20 +2,11 @@
 // taken in its raw form with the shift state, and after each key of the table the
 // page shows what the harness shows after the same key.
 'use strict';
-const { test, before, after } = require('node:test');
+const { test } = require('node:test');
 const assert = require('node:assert');
 const web = require('./support');
 
-let server;
-let browser;
-before(async () => {
-  server = await web.servePage();
-  browser = await web.launchBrowser();
-});
-after(async () => {
-  if (browser) await browser.close();
-  if (server) server.stop();
-});
+const served = web.servedForTests();
 
 // [what the page is given, as Playwright names it; the harness's key]
 const keys = [
@@ -32,10 +23,10 @@ const keys = [
 ];
 
 test('keys reach the test card as they reach it under the harness', async () => {
-  const page = await web.openPage(browser);
+  const page = await web.openPage(served.browser);
   await page.clock.install({ time: new Date('1990-01-01T11:59:59Z') });
   await page.clock.pauseAt(new Date('1990-01-01T12:00:00Z'));
-  await page.goto(server.url + '#testcard');
+  await page.goto(served.url + '#testcard');
   await web.waitForFrames(page);
   let script = '';
   for (const [pageKey, harnessKey] of keys) {

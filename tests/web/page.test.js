@@ -3,19 +3,10 @@
 // shows it at the same moment; leaving returns to the list; no console error.
 'use strict';
 const assert = require('node:assert');
-const { test, before, after } = require('node:test');
+const { test } = require('node:test');
 const web = require('./support');
 
-let server;
-let browser;
-before(async () => {
-  server = await web.servePage();
-  browser = await web.launchBrowser();
-});
-after(async () => {
-  if (browser) await browser.close();
-  if (server) server.stop();
-});
+const served = web.servedForTests();
 
 const games = [
   { name: 'kravidon', title: 'Kravidon' },
@@ -25,8 +16,8 @@ const games = [
 ];
 
 test('the list names the four games, each with its picture', async () => {
-  const page = await web.openPage(browser);
-  await page.goto(server.url);
+  const page = await web.openPage(served.browser);
+  await page.goto(served.url);
   const shown = await page.$$eval('#games button', (buttons) => buttons.map((b) => ({
     game: b.dataset.game,
     name: b.innerText.trim(),
@@ -42,12 +33,12 @@ test('the list names the four games, each with its picture', async () => {
 for (const game of games) {
   test(game.title + ' starts in place and shows its title as the harness does', async () => {
     const want = web.harness(game.name, 'wait 2\n').png;
-    const page = await web.openPage(browser);
+    const page = await web.openPage(served.browser);
     // The page's clock stands still but where the test moves it, so that the picture
     // is taken at the harness's moment (a title that changes as it goes shows the same).
     await page.clock.install({ time: new Date('1990-01-01T11:59:59Z') });
     await page.clock.pauseAt(new Date('1990-01-01T12:00:00Z'));
-    await page.goto(server.url);
+    await page.goto(served.url);
     await page.click('button[data-game=' + game.name + ']');
     await web.waitForFrames(page);
     assert.strictEqual(await page.isVisible('#list'), false, 'the list gives way to the game');

@@ -4,19 +4,10 @@
 // still there, byte for byte the harness's, after a reload.
 'use strict';
 const assert = require('node:assert');
-const { test, before, after } = require('node:test');
+const { test } = require('node:test');
 const web = require('./support');
 
-let server;
-let browser;
-before(async () => {
-  server = await web.servePage();
-  browser = await web.launchBrowser();
-});
-after(async () => {
-  if (browser) await browser.close();
-  if (server) server.stop();
-});
+const served = web.servedForTests();
 
 // Sound off, any key to start, then six tilts held ten seconds each (each press tips
 // the maze one step): thirteen balls end in the box, Space registers the win.
@@ -50,11 +41,11 @@ test('Rollgrid plays to its score box, and the score is kept after a reload', as
     { tail: 1, scoreFile: 'ROLLGRID.TOP' });
   assert.ok(whole.score && whole.score.includes('"Ann",'), 'the harness scores the game');
 
-  const page = await web.openPage(browser);
+  const page = await web.openPage(served.browser);
   // The harness's day and time of day, 01-01-1990 12:00:00: the same seed, the same date.
   await page.clock.install({ time: new Date('1990-01-01T11:59:59Z') });
   await page.clock.pauseAt(new Date('1990-01-01T12:00:00Z'));
-  await page.goto(server.url + '#rollgrid');
+  await page.goto(served.url + '#rollgrid');
   await web.waitForFrames(page);
   await web.playKeys(page, events, box);
   const l = await web.likeness(page, atBox.png);

@@ -8,6 +8,7 @@ const { spawn, spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
+const { before, after } = require('node:test');
 const { chromium } = require('playwright-core');
 
 const source = path.resolve(__dirname, '..', '..');
@@ -35,6 +36,22 @@ async function launchBrowser() {
     '--no-first-run', '--autoplay-policy=no-user-gesture-required'];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   return chromium.launch({ executablePath: browserPath, args: args, headless: true });
+}
+
+// The page served and the browser launched for the tests of one file, both closed
+// after them: `served.url` and `served.browser` once the tests run.
+function servedForTests() {
+  const served = {};
+  before(async () => {
+    served.server = await servePage();
+    served.url = served.server.url;
+    served.browser = await launchBrowser();
+  });
+  after(async () => {
+    if (served.browser) await served.browser.close();
+    if (served.server) served.server.stop();
+  });
+  return served;
 }
 
 // A page of its own browser context (its own storage), 1280x960 so that the 4:3 area
@@ -140,7 +157,7 @@ function assertLike(l, what, pixels) {
 }
 
 module.exports = {
-  source, pageDir, binDir, servePage, launchBrowser, openPage, pageState, waitForFrames, harness,
+  source, pageDir, binDir, servePage, launchBrowser, servedForTests, openPage, pageState, waitForFrames, harness,
   likeness, assertLike,
 };
 

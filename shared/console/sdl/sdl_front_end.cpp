@@ -439,15 +439,16 @@ class SdlFrontEnd : public FrontEnd {
     void after_events(Machine& pc) {
         // The shift state follows the real modifiers.
         const SDL_Keymod mod = SDL_GetModState();
-        uint16_t s = 0;
-        if (mod & KMOD_RSHIFT) s |= kRightShift;
-        if (mod & KMOD_LSHIFT) s |= kLeftShift;
-        if (mod & KMOD_CTRL) s |= kCtrl;
-        if (mod & KMOD_ALT) s |= kAlt;
-        if (mod & KMOD_SCROLL) s |= kScrollLock;
-        if (mod & KMOD_NUM) s |= kNumLock;
-        if (mod & KMOD_CAPS) s |= kCapsLock;
-        if (insert_on_) s |= kInsert;
+        HeldKeys held;
+        held.right_shift = (mod & KMOD_RSHIFT) != 0;
+        held.left_shift = (mod & KMOD_LSHIFT) != 0;
+        held.ctrl = (mod & KMOD_CTRL) != 0;
+        held.alt = (mod & KMOD_ALT) != 0;
+        held.scroll_lock = (mod & KMOD_SCROLL) != 0;
+        held.num_lock = (mod & KMOD_NUM) != 0;
+        held.caps_lock = (mod & KMOD_CAPS) != 0;
+        held.insert = insert_on_;
+        const uint16_t s = shift_state(held);
         if (s != shift_sent_) {
             shift_sent_ = s;
             pc.input(InputEvent::shift_state(s));

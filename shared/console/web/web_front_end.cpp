@@ -341,15 +341,16 @@ class WebFrontEnd : public FrontEnd {
 
     void after_events(Machine& pc) {
         // The shift state follows the real modifiers.
-        uint16_t s = 0;
-        if (modifiers_ & kModRightShift) s |= kRightShift;
-        if (modifiers_ & kModLeftShift) s |= kLeftShift;
-        if (modifiers_ & kModCtrl) s |= kCtrl;
-        if (modifiers_ & kModAlt) s |= kAlt;
-        if (modifiers_ & kModScrollLock) s |= kScrollLock;
-        if (modifiers_ & kModNumLock) s |= kNumLock;
-        if (modifiers_ & kModCapsLock) s |= kCapsLock;
-        if (insert_on_) s |= kInsert;
+        HeldKeys held;
+        held.right_shift = (modifiers_ & kModRightShift) != 0;
+        held.left_shift = (modifiers_ & kModLeftShift) != 0;
+        held.ctrl = (modifiers_ & kModCtrl) != 0;
+        held.alt = (modifiers_ & kModAlt) != 0;
+        held.scroll_lock = (modifiers_ & kModScrollLock) != 0;
+        held.num_lock = (modifiers_ & kModNumLock) != 0;
+        held.caps_lock = (modifiers_ & kModCapsLock) != 0;
+        held.insert = insert_on_;
+        const uint16_t s = shift_state(held);
         if (s != shift_sent_) {
             shift_sent_ = s;
             pc.input(InputEvent::shift_state(s));
