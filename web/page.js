@@ -35,15 +35,27 @@
   const scaledContext = scaled.getContext('2d');
   let scaledValid = false;
   let drawnPlace = '';  // where the picture was drawn on the canvas last
-  // The text cursor: on for a quarter second, off for a quarter second, as the window
-  // blinks it; the program only says where it is.
+  // The text cursor (web/cursor.js): the program says where it is and in what colour,
+  // and the blink goes on by itself, in a worker where the browser allows.
   const cursor = document.getElementById('cursor');
-  const BLINK_MS = 250;
-  let blinking = null;
-  let blinkOn = true;
-  function blink() {
-    blinkOn = !blinkOn;
-    cursor.style.visibility = blinkOn ? 'visible' : 'hidden';
+  const showCursor = (function () {
+    if (cursor.transferControlToOffscreen && window.Worker) {
+      try {
+        const offscreen = cursor.transferControlToOffscreen();
+        const worker = new Worker('cursor.js');
+        worker.postMessage({canvas: offscreen}, [offscreen]);
+        return (colour) => worker.postMessage({colour: colour});
+      } catch (e) {
+        // the page blinks it itself
+      }
+    }
+    return cursorBlinker(cursor.getContext('2d'));
+  })();
+  let cursorColour = null;
+  function setCursor(colour) {
+    if (colour === cursorColour) return;
+    cursorColour = colour;
+    showCursor(colour);
   }
 
   // What the page shows of its state, for a person and for the tests.
@@ -193,13 +205,11 @@
       style.top = (cy / ratio) + 'px';
       style.width = (cw / ratio) + 'px';
       style.height = (ch / ratio) + 'px';
-      style.background = '#' + colour.toString(16).padStart(6, '0');
       cursor.hidden = false;
-      if (!blinking) blinking = setInterval(blink, BLINK_MS);
+      setCursor('#' + colour.toString(16).padStart(6, '0'));
     } else {
       cursor.hidden = true;
-      clearInterval(blinking);
-      blinking = null;
+      setCursor(null);
     }
     if (state.frames === 0) {
       state.firstFrameMs = performance.now() - startedMs;
@@ -346,8 +356,7 @@
     context.fillRect(0, 0, canvas.width, canvas.height);
     drawnPlace = '';
     cursor.hidden = true;
-    clearInterval(blinking);
-    blinking = null;
+    setCursor(null);
     loading.then(function (factory) {
       return factory({
         canvas: canvas,

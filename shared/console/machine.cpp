@@ -565,7 +565,8 @@ void Machine::idle_poll() {
         empty_polls_ = 0;
     }
     // A program that reads the clock during a run of empty polls is waiting for a tick.
-    if (++empty_polls_ == 1) watching_clock_ = false;
+    // A reading from before the run (the end of the last note, say) tells nothing of it.
+    if (++empty_polls_ == 1) watching_clock_ = clock_read_ = false;
     watching_clock_ = std::exchange(clock_read_, false) || watching_clock_;
     int64_t sleep_us = kEmptyPollUs;
     if (empty_polls_ > kLongIdlePolls) sleep_us = watching_clock_ ? kTimerTickUs : kIdleSliceUs;

@@ -1,6 +1,6 @@
 // Idling in real time: a program waiting at a key poll wakes only when something is
 // due (here the harness's next key), and one that watches the clock meanwhile at
-// least once a tick of the PC's timer. Counted as the front end's sleeps, so the
+// least once a tick of the PC's timer; a reading from before the wait does not count. Counted as the front end's sleeps, so the
 // checks hold on a loaded machine too.
 #include <gtest/gtest.h>
 
@@ -50,6 +50,18 @@ TEST(Idle, AProgramWaitingForAKeySleepsUntilTheKeyIsDue) {
     // A few short polls first (the program may be busy between them), then one sleep
     // until the key.
     EXPECT_LT(fe.sleeps, 40);
+}
+
+TEST(Idle, AClockReadingBeforeTheWaitDoesNotMakeItATickByTickWait) {
+    // As at a prompt shown after a tune: the tune's last note read the clock.
+    CountingFrontEnd fe(real_time_with_a_key());
+    Machine pc(fe, Clock(false, 0, {}), Files());
+    pc.timer();
+    pc.print("?");
+    std::string key;
+    while (key.empty()) key = pc.inkey();
+    EXPECT_EQ(key, "a");
+    EXPECT_LT(fe.sleeps, 40) << "the short polls and then a sleep a tick (about 57 in all) would mean it watched the clock";
 }
 
 TEST(Idle, AProgramWatchingTheClockWakesEveryTickOfTheTimer) {

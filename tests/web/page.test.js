@@ -1,6 +1,7 @@
 // The first page and each game's start: the list names the four games with a picture
 // of each; a game starts in place from its button and shows its title as the harness
-// shows it at the same moment; leaving returns to the list; no console error.
+// shows it at the same moment; leaving returns to the list; the text cursor shows in
+// its cell and blinks; no console error.
 'use strict';
 const assert = require('node:assert');
 const { test } = require('node:test');
@@ -56,3 +57,40 @@ for (const game of games) {
     await page.context().close();
   });
 }
+
+test('the text cursor shows in the cell where the program puts it, and blinks by itself', async () => {
+  const screen = web.harness('kravidon', 'wait 12\n').screen.toString();
+  const columns = Number(/^mode text (\d+)$/m.exec(screen)[1]);
+  const [, row, column] = /^cursor (\d+) (\d+) visible$/m.exec(screen).map(Number);
+  const page = await web.openPage(served.browser);
+  await page.clock.install({ time: new Date('1990-01-01T11:59:59Z') });
+  await page.clock.pauseAt(new Date('1990-01-01T12:00:00Z'));
+  await page.goto(served.url + '#kravidon');
+  await web.waitForFrames(page);
+  await page.clock.runFor(12000);
+  await page.waitForFunction(() => !document.getElementById('cursor').hidden, null, { timeout: 10000 });
+  const { box, area } = await page.evaluate(() => {
+    const r = document.getElementById('cursor').getBoundingClientRect();
+    const c = document.getElementById('screen').getBoundingClientRect();
+    const [x, y, w, h] = window.gamepackPage.area;
+    return { box: { x: r.x, y: r.y, w: r.width, h: r.height }, area: { x: c.x + x, y: c.y + y, w: w, h: h } };
+  });
+  const cellW = area.w / columns;
+  const cellH = area.h / 25;
+  const cell = { x: area.x + (column - 1) * cellW, y: area.y + (row - 1) * cellH };
+  assert.ok(box.w > 0 && box.h > 0, 'the cursor has a size');
+  assert.ok(box.x >= cell.x - 1 && box.x + box.w <= cell.x + cellW + 1 &&
+    box.y >= cell.y - 1 && box.y + box.h <= cell.y + cellH + 1,
+  'the cursor ' + JSON.stringify(box) + ' lies in row ' + row + ', column ' + column + ' ' + JSON.stringify(cell));
+  // The program is held (the page's clock stands still): the blink goes on all the same,
+  // the cursor's colour and the cell's background by turns.
+  const seen = new Set();
+  const centre = { x: Math.floor(box.x + box.w / 2), y: Math.floor(box.y + box.h / 2), width: 1, height: 1 };
+  for (let i = 0; i < 16 && seen.size < 2; i++) {
+    seen.add((await page.screenshot({ clip: centre })).toString('base64'));
+    await new Promise((resolve) => setTimeout(resolve, 90));
+  }
+  assert.strictEqual(seen.size, 2, 'the cursor blinks');
+  assert.deepStrictEqual(page.errors, []);
+  await page.context().close();
+});
