@@ -1,7 +1,7 @@
 // Idling in real time: a program waiting at a key poll wakes only when something is
 // due (here the harness's next key), and one that watches the clock meanwhile at
-// least once a tick of the PC's timer; a reading from before the wait does not count. Counted as
-// the front end's sleeps, so the checks hold on a loaded machine too.
+// least once a tick of the PC's timer; a reading from before the wait does not count.
+// Counted as the front end's sleeps, so the checks hold on a loaded machine too.
 #include <gtest/gtest.h>
 
 #include <chrono>
