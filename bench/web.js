@@ -42,6 +42,26 @@ function browserCpu() {
   return cpu / ticks;
 }
 
+// What the program has shown and sounded so far.
+async function progress(page) {
+  const s = await web.pageState(page);
+  return s.frames + ' frames, ' + s.pieces + ' pieces of sound';
+}
+
+// Waits until the program waits: neither a picture nor a sound for five seconds in a
+// row (a title's tune plays out first). Gives what it had shown and sounded by then.
+async function waiting(page) {
+  let last = null;
+  let quiet = 0;
+  for (let i = 0; i < 120 && quiet < 5; i++) {
+    const now = await progress(page);
+    quiet = now === last ? quiet + 1 : 0;
+    last = now;
+    await page.waitForTimeout(1000);
+  }
+  return last;
+}
+
 async function main() {
   const seconds = Number(process.argv[2] || 10);
   // Size: every file of the page, each compressed as a server would send it.
@@ -73,21 +93,35 @@ async function main() {
     console.log('web first picture: ' + Math.round(times[2]) + ' ms from opening the page to the first picture ' +
       '(median of 5, served from localhost; ' + times.map(Math.round).join(', ') + ' ms; budget 1000 ms)');
 
-    // Idle: Kravidon's title, which waits for a key (the program looks at the clock
-    // each tick of the PC's timer meanwhile, as it does on the desktop).
-    const page = await web.openPage(browser);
-    await page.goto(server.url + '#kravidon');
-    await web.waitForFrames(page);
-    await page.waitForTimeout(20000);
+    // Idle: each game where it first waits for a key, once its title has drawn and its
+    // tune has ended. Kravidon's, Rollgrid's and Ecorama's titles ask a question with the
+    // text cursor blinking; Turngate's (a graphics screen) waits with no cursor.
+    for (const game of ['kravidon', 'rollgrid', 'turngate', 'ecorama']) {
+      const page = await web.openPage(browser);
+      await page.goto(server.url + '#' + game);
+      await web.waitForFrames(page);
+      const before = await waiting(page);
+      const cpu0 = browserCpu();
+      const t0 = Date.now();
+      await page.waitForTimeout(seconds * 1000);
+      const cpu = browserCpu() - cpu0;
+      const wall = (Date.now() - t0) / 1000;
+      const still = (await progress(page)) === before ? '' : ' (it drew or sounded meanwhile)';
+      console.log('web idle cost, ' + game + ' (headless chromium): ' + (100 * cpu / wall).toFixed(2) +
+        ' % of one core (' + cpu.toFixed(2) + ' s CPU of all the browser\'s processes over ' + wall.toFixed(1) +
+        ' s, waiting for a key at its title' + still + '; budget 2 %)');
+      await page.context().close();
+    }
+    // The browser by itself, for comparison: an empty page.
+    const blank = await web.openPage(browser);
+    await blank.goto('about:blank');
+    await blank.waitForTimeout(5000);
     const cpu0 = browserCpu();
     const t0 = Date.now();
-    await page.waitForTimeout(seconds * 1000);
-    const cpu = browserCpu() - cpu0;
-    const wall = (Date.now() - t0) / 1000;
-    console.log('web idle cost (headless chromium): ' + (100 * cpu / wall).toFixed(2) + ' % of one core (' +
-      cpu.toFixed(2) + ' s CPU of all the browser\'s processes over ' + wall.toFixed(1) +
-      ' s, Kravidon waiting for a key at its title; budget 2 %)');
-    await page.context().close();
+    await blank.waitForTimeout(seconds * 1000);
+    console.log('web idle cost, an empty page (headless chromium, for comparison): ' +
+      (100 * (browserCpu() - cpu0) / ((Date.now() - t0) / 1000)).toFixed(2) + ' % of one core');
+    await blank.context().close();
   } finally {
     await browser.close();
     server.stop();

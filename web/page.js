@@ -68,6 +68,7 @@
     saved: [],          // score files written out to the browser's storage
     errors: [],
     audio: [],          // with ?capture: the voice's pieces as handed to Web Audio
+    pieces: 0,          // pieces of the voice handed to the audio output so far
     area: null,         // where the 4:3 area lies on the canvas: x, y, width, height
   };
   window.gamepackPage = state;
@@ -245,6 +246,7 @@
   function play(samples, first, now, afterGap) {
     const floats = new Float32Array(samples.length);
     for (let i = 0; i < samples.length; i++) floats[i] = samples[i] / 32768;
+    state.pieces++;
     if (capture) state.audio.push({first: first, samples: Array.from(samples)});
     if (!audio) return;
     if (audio.state === 'suspended') audio.resume();
