@@ -95,21 +95,27 @@ async function main() {
 
     // Idle: each game where it first waits for a key, once its title has drawn and its
     // tune has ended. Kravidon's, Rollgrid's and Ecorama's titles ask a question with the
-    // text cursor blinking; Turngate's (a graphics screen) waits with no cursor.
+    // text cursor blinking; Turngate's (a graphics screen) waits with no cursor. The
+    // browser goes on compiling the program's hot code for a while after it starts, so
+    // the figure is taken over windows of `seconds` until two in a row agree.
     for (const game of ['kravidon', 'rollgrid', 'turngate', 'ecorama']) {
       const page = await web.openPage(browser);
       await page.goto(server.url + '#' + game);
       await web.waitForFrames(page);
       const before = await waiting(page);
-      const cpu0 = browserCpu();
-      const t0 = Date.now();
-      await page.waitForTimeout(seconds * 1000);
-      const cpu = browserCpu() - cpu0;
-      const wall = (Date.now() - t0) / 1000;
+      const shares = [];
+      for (let i = 0; i < 6; i++) {
+        const cpu0 = browserCpu();
+        const t0 = Date.now();
+        await page.waitForTimeout(seconds * 1000);
+        shares.push(100 * (browserCpu() - cpu0) / ((Date.now() - t0) / 1000));
+        const n = shares.length;
+        if (n >= 2 && Math.abs(shares[n - 1] - shares[n - 2]) <= 0.3) break;
+      }
       const still = (await progress(page)) === before ? '' : ' (it drew or sounded meanwhile)';
-      console.log('web idle cost, ' + game + ' (headless chromium): ' + (100 * cpu / wall).toFixed(2) +
-        ' % of one core (' + cpu.toFixed(2) + ' s CPU of all the browser\'s processes over ' + wall.toFixed(1) +
-        ' s, waiting for a key at its title' + still + '; budget 2 %)');
+      console.log('web idle cost, ' + game + ' (headless chromium): ' + shares[shares.length - 1].toFixed(2) +
+        ' % of one core (all the browser\'s processes, waiting for a key at its title' + still + '; windows of ' +
+        seconds + ' s: ' + shares.map((x) => x.toFixed(2)).join(', ') + ' %; budget 2 %)');
       await page.context().close();
     }
     // The browser by itself, for comparison: an empty page.
