@@ -41,8 +41,8 @@
   const showCursor = (function () {
     if (cursor.transferControlToOffscreen && window.Worker) {
       try {
-        const offscreen = cursor.transferControlToOffscreen();
         const worker = new Worker('cursor.js');
+        const offscreen = cursor.transferControlToOffscreen();
         worker.postMessage({canvas: offscreen}, [offscreen]);
         return (colour) => worker.postMessage({colour: colour});
       } catch (e) {
@@ -51,12 +51,6 @@
     }
     return cursorBlinker(cursor.getContext('2d'));
   })();
-  let cursorColour = null;
-  function setCursor(colour) {
-    if (colour === cursorColour) return;
-    cursorColour = colour;
-    showCursor(colour);
-  }
 
   // What the page shows of its state, for a person and for the tests.
   const state = {
@@ -207,10 +201,10 @@
       style.width = (cw / ratio) + 'px';
       style.height = (ch / ratio) + 'px';
       cursor.hidden = false;
-      setCursor('#' + colour.toString(16).padStart(6, '0'));
+      showCursor('#' + colour.toString(16).padStart(6, '0'));
     } else {
       cursor.hidden = true;
-      setCursor(null);
+      showCursor(null);
     }
     if (state.frames === 0) {
       state.firstFrameMs = performance.now() - startedMs;
@@ -358,7 +352,7 @@
     context.fillRect(0, 0, canvas.width, canvas.height);
     drawnPlace = '';
     cursor.hidden = true;
-    setCursor(null);
+    showCursor(null);
     loading.then(function (factory) {
       return factory({
         canvas: canvas,

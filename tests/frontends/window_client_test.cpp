@@ -1,6 +1,7 @@
 // The window front end on a real X server (Xvfb), with keys from xdotool.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <tuple>
 
 #include "console/sdl/audio.h"
@@ -32,6 +33,19 @@ Likeness likeness(const Picture& want, const Picture& got) {
         }
     constexpr double kPixels = 640.0 * 350.0;
     return {far_off / kPixels, total / (kPixels * 3)};
+}
+
+// The channel values in which a 640x350 picture differs from the one wanted, leaving
+// out the pixels `skip` names.
+long differing_values(const Picture& want, const Picture& got,
+                      const std::function<bool(int, int)>& skip = nullptr) {
+    long differ = 0;
+    for (int y = 0; y < 350; ++y)
+        for (int px = 0; px < 640; ++px) {
+            if (skip && skip(px, y)) continue;
+            for (int c = 0; c < 3; ++c) differ += want.at(px, y, c) != got.at(px, y, c);
+        }
+    return differ;
 }
 
 // The window shows the picture of the harness on its 4:3 area: scaled back to 640x350
@@ -169,15 +183,10 @@ TEST(WindowOnXvfb, KeysAndF12ScreenshotsMatchTheHarness) {
                 if (!got) return false;
                 saved_one = true;
                 if (got->width != 640 || got->height != 350) return false;
-                differ = 0;
-                for (int y = 0; y < 350; ++y)
-                    for (int px = 0; px < 640; ++px) {
-                        if (!whole && y >= shift_top && y < shift_top + 14 && px >= kShiftLeft &&
-                            px < kShiftRight)
-                            continue;
-                        for (int c = 0; c < 3; ++c)
-                            differ += want[i].at(px, y, c) != got->at(px, y, c);
-                    }
+                differ = differing_values(want[i], *got, [&](int px, int y) {
+                    return !whole && y >= shift_top && y < shift_top + 14 && px >= kShiftLeft &&
+                           px < kShiftRight;
+                });
                 return differ == 0;
             },
             30);
@@ -220,11 +229,7 @@ TEST(WindowOnXvfb, PartialRedrawsLeaveThePictureOfAWholeOne) {
             [&] {
                 const auto got = f12_picture(x, dir.path / "gamepack", "testcard");
                 if (!got || got->width != 640 || got->height != 350) return false;
-                differ = 0;
-                for (int y = 0; y < 350; ++y)
-                    for (int px = 0; px < 640; ++px)
-                        for (int c = 0; c < 3; ++c)
-                            differ += want->at(px, y, c) != got->at(px, y, c);
+                differ = differing_values(*want, *got);
                 return differ == 0;
             },
             30);
@@ -321,10 +326,7 @@ TEST(MouseClamp, EveryPathStopsThePointerAtTheProgramsRange) {
         [&] {
             const auto got = f12_picture(x, dir.path / "gamepack", "testcard");
             if (!got || got->width != 640 || got->height != 350) return false;
-            differ = 0;
-            for (int y = 0; y < 350; ++y)
-                for (int px = 0; px < 640; ++px)
-                    for (int c = 0; c < 3; ++c) differ += want->at(px, y, c) != got->at(px, y, c);
+            differ = differing_values(*want, *got);
             return differ == 0;
         },
         30);

@@ -677,21 +677,10 @@ class SdlFrontEnd : public FrontEnd {
     }
 
     void draw_cursor(const Machine& pc) {
-        const Cursor& c = pc.cursor();
-        const auto rows = view::cursor_rows(c.start, c.stop);
-        if (!rows) return;
-        const int cell_w = view::kPictureWidth / pc.width();
-        const int x0 = (c.column - 1) * cell_w;
-        const int y0 = (c.row - 1) * 14 + rows->first;
-        const int y1 = (c.row - 1) * 14 + rows->last + 1;
-        int wx0 = 0, wy0 = 0, wx1 = 0, wy1 = 0;
-        view::to_window(layout_, x0, y0, wx0, wy0);
-        view::to_window(layout_, x0 + cell_w, y1, wx1, wy1);
-        // The cursor takes the foreground colour of the cell under it.
-        const Cell& cell = pc.visible_text().at(c.row, std::min(c.column, TextPage::kMaxColumns));
-        const Rgb rgb = ega_rgb(pc.palette()[cell.fg & 15]);
-        SDL_SetRenderDrawColor(renderer_.get(), rgb.r, rgb.g, rgb.b, 255);
-        const SDL_Rect rect{wx0, wy0, std::max(1, wx1 - wx0), std::max(1, wy1 - wy0)};
+        const auto box = view::cursor_box(layout_, pc);
+        if (!box) return;
+        SDL_SetRenderDrawColor(renderer_.get(), box->colour.r, box->colour.g, box->colour.b, 255);
+        const SDL_Rect rect{box->x, box->y, box->w, box->h};
         SDL_RenderFillRect(renderer_.get(), &rect);
     }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "console/machine.h"
+
 namespace gamepack::view {
 
 Layout fit(int out_w, int out_h) {
@@ -59,6 +61,22 @@ std::optional<Rows> cursor_rows(int start, int stop) {
     stop = std::clamp(stop, 0, 7);
     if (stop < start) return std::nullopt;
     return Rows{start * 14 / 8, (stop + 1) * 14 / 8 - 1};
+}
+
+std::optional<CursorBox> cursor_box(const Layout& l, const Machine& pc) {
+    const Cursor& c = pc.cursor();
+    const auto rows = cursor_rows(c.start, c.stop);
+    if (!rows) return std::nullopt;
+    const int cell_w = kPictureWidth / pc.width();
+    const int x0 = (c.column - 1) * cell_w;
+    const int y0 = (c.row - 1) * 14 + rows->first;
+    const int y1 = (c.row - 1) * 14 + rows->last + 1;
+    int wx0 = 0, wy0 = 0, wx1 = 0, wy1 = 0;
+    to_window(l, x0, y0, wx0, wy0);
+    to_window(l, x0 + cell_w, y1, wx1, wy1);
+    const Cell& cell = pc.visible_text().at(c.row, std::min(c.column, TextPage::kMaxColumns));
+    return CursorBox{wx0, wy0, std::max(1, wx1 - wx0), std::max(1, wy1 - wy0),
+                     ega_rgb(pc.palette()[cell.fg & 15])};
 }
 
 std::vector<Blend> blends(int picture_size, int scale, int area_size) {

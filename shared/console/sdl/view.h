@@ -9,6 +9,10 @@
 #include "console/colours.h"
 #include "console/region.h"
 
+namespace gamepack {
+class Machine;
+}
+
 namespace gamepack::view {
 
 constexpr int kPictureWidth = 640;
@@ -40,6 +44,15 @@ struct Rows {
     int first, last;
 };
 std::optional<Rows> cursor_rows(int start, int stop);
+
+// The text cursor as a window shows it: its rectangle in window pixels (at least one
+// pixel each way) and its colour, the foreground of the cell under it; nothing when
+// its shape hides it.
+struct CursorBox {
+    int x = 0, y = 0, w = 0, h = 0;
+    Rgb colour;
+};
+std::optional<CursorBox> cursor_box(const Layout& l, const Machine& pc);
 
 // What one column (or row) of the 4:3 area shows: two neighbouring columns (rows) of
 // the picture and the weight of the second, as the picture enlarged by whole factors

@@ -369,10 +369,14 @@ class WebFrontEnd : public FrontEnd {
     bool cursor_shows(const Machine& pc) const {
         return pc.mode() == ScreenMode::kText && pc.cursor().visible;
     }
+    // The cursor's rectangle on the canvas (x, y, width, height; all 0 when it does not
+    // show) and its colour as 0xRRGGBB.
     std::array<int, 5> cursor_now(const Machine& pc) const {
-        std::array<int, 5> rect{};
-        if (cursor_shows(pc)) cursor_rect(pc, rect.data());
-        return rect;
+        if (!cursor_shows(pc)) return {};
+        const auto box = view::cursor_box(layout_, pc);
+        if (!box) return {};
+        const Rgb& rgb = box->colour;
+        return {box->x, box->y, box->w, box->h, (rgb.r << 16) | (rgb.g << 8) | rgb.b};
     }
 
     void maybe_present(Machine& pc) {
@@ -413,28 +417,6 @@ class WebFrontEnd : public FrontEnd {
         gamepack_web_present(rgba, frame);
     }
 
-    // The cursor's rectangle on the canvas (x, y, width, height; a width of 0 when its
-    // shape hides it) and its colour, the foreground of the cell under it, as 0xRRGGBB.
-    void cursor_rect(const Machine& pc, int* out) const {
-        const Cursor& c = pc.cursor();
-        const auto rows = view::cursor_rows(c.start, c.stop);
-        if (!rows) return;
-        const int cell_w = view::kPictureWidth / pc.width();
-        const int x0 = (c.column - 1) * cell_w;
-        const int y0 = (c.row - 1) * 14 + rows->first;
-        const int y1 = (c.row - 1) * 14 + rows->last + 1;
-        int wx0 = 0, wy0 = 0, wx1 = 0, wy1 = 0;
-        view::to_window(layout_, x0, y0, wx0, wy0);
-        view::to_window(layout_, x0 + cell_w, y1, wx1, wy1);
-        const Cell& cell = pc.visible_text().at(c.row, std::min(c.column, TextPage::kMaxColumns));
-        const Rgb rgb = ega_rgb(pc.palette()[cell.fg & 15]);
-        out[0] = wx0;
-        out[1] = wy0;
-        out[2] = std::max(1, wx1 - wx0);
-        out[3] = std::max(1, wy1 - wy0);
-        out[4] = (rgb.r << 16) | (rgb.g << 8) | rgb.b;
-    }
-
     WebStorage storage_;
     WebVoice voice_;
     int canvas_w_ = view::kPictureWidth, canvas_h_ = 480;
@@ -445,7 +427,7 @@ class WebFrontEnd : public FrontEnd {
     int64_t last_present_us_ = -kFrameUs;
     int64_t yielded_us_ = 0;
     bool redraw_ = true;
-    std::array<int, 5> cursor_sent_{};  // the cursor of the last frame (cursor_rect)
+    std::array<int, 5> cursor_sent_{};  // the cursor of the last frame (cursor_now)
     bool insert_on_ = false;
     int modifiers_ = 0;
     uint16_t shift_sent_ = 0;
