@@ -219,8 +219,11 @@ void Kravidon::status_panel() {
         }
     }
     set_scheme(0);
-    if (energy_ == 0) notice(12, "   NO RESERVE ENERGY");
-    if (energy_ < 300) notice(12, " RESERVE ENERGY IS LOW");
+    // The store empty is the graver notice: the one for a low store does not cover it.
+    if (energy_ == 0)
+        notice(12, "   NO RESERVE ENERGY");
+    else if (energy_ < 300)
+        notice(12, " RESERVE ENERGY IS LOW");
     if (torpedoes_ == 0) notice(12, "  TORPEDOES EXPENDED");
     if (docked_) {
         notice(13, "    SHIELDS DROPPED");

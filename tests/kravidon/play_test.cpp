@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "console/numfmt.h"
 #include "game_fixture.h"
 
 namespace gamepack::kravidon_test {
@@ -132,6 +133,30 @@ TEST(KravidonDocking, ABesideStarbaseRefillsAndEveryRedisplayScoresAgain) {
     g.k.redisplay();
     EXPECT_EQ(g.row(13).find("SHIELDS DROPPED"), std::string::npos) << g.screen();
     EXPECT_EQ(g.row(14).find("FOR DOCKING"), std::string::npos);
+}
+
+TEST(KravidonPanel, TheReserveNoticeOnRowTwelve) {
+    struct Case {
+        int energy, torpedoes;
+        const char* notice;  // empty: none
+    } cases[] = {
+        {0, 10, "   NO RESERVE ENERGY"},     {1, 10, " RESERVE ENERGY IS LOW"},
+        {299, 10, " RESERVE ENERGY IS LOW"}, {300, 10, nullptr},
+        {0, 0, "  TORPEDOES EXPENDED"},
+    };
+    for (const Case& c : cases) {
+        Game g;
+        g.empty_quadrant();
+        g.k.energy_ = static_cast<int16_t>(c.energy);
+        g.k.torpedoes_ = static_cast<int16_t>(c.torpedoes);
+        g.k.status_panel();
+        const std::string row = g.row(12);
+        if (c.notice)
+            EXPECT_NE(row.find(format_using(kNoticePicture, {c.notice})), std::string::npos)
+                << c.energy << " " << c.torpedoes << ": " << row;
+        else
+            EXPECT_EQ(row.find("RESERVE"), std::string::npos) << row;
+    }
 }
 
 TEST(KravidonPhasers, FireIsSplitAmongTheWarshipsLeftWhenEachIsReached) {
