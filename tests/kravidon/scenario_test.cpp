@@ -228,7 +228,7 @@ TEST(KravidonScenario, AMissionEndsInTheScoreFileAndNoVolunteerEndsTheProgram) {
     std::string tabs;
     for (int i = 0; i < 10; ++i) tabs += "<Tab> ";
     run.at(kOrders_s, tabs);
-    run.at(kOrders_s + 12, "\"x\"");
+    run.at(kOrders_s + 8, "\"x\"");  // by then some fifteen stardays past the deadline
     run.snap(kOrders_s + 25, "verdict");
     run.at(kOrders_s + 26, "<Space>");
     run.snap(kOrders_s + 28, "scores");
@@ -238,12 +238,14 @@ TEST(KravidonScenario, AMissionEndsInTheScoreFileAndNoVolunteerEndsTheProgram) {
     run.at(kOrders_s + 40, "<Space>");
     EXPECT_EQ(run.run_at(kBaseNearby), 0) << run.stderr_text();
     EXPECT_TRUE(run.shows("verdict", "you HAVE LOST"));
-    // Long past the deadline at that speed: the days term adds to the rating.
-    EXPECT_TRUE(run.shows("verdict", "YOUR EFFICIENCY RATING IS  "));
+    // Past the deadline at that speed, with every warship left: the stardays past the
+    // deadline count against the rating, which takes from the 5000 of the speed.
+    EXPECT_TRUE(run.shows("verdict", "YOUR EFFICIENCY RATING IS MINUS "));
     EXPECT_TRUE(run.shows("volunteer", "Let him step forward and enter 'AYE':"));
     const auto top = run.file("KRAVIDON.TOP");
     ASSERT_TRUE(top);
     EXPECT_EQ(top->rfind("\"Tester\",", 0), 0u) << *top;
+    EXPECT_LT(std::stoi(top->substr(9)), 5000) << *top;
     EXPECT_NE(top->find(",0,\"05MAR90\"\r\n"), std::string::npos) << "speed 0: " << *top;
     int lines = 0;
     for (size_t at = 0; (at = top->find("\r\n", at)) != std::string::npos; at += 2) ++lines;
