@@ -15,6 +15,8 @@ TEST(KravidonScenario, TitleThenTheOptionKeysThenThePages) {
     run.snap(9, "mode");
     run.at(10, "<Tab>");
     run.snap(11.5, "speed");
+    run.at(14, "\"m\"");  // 0 to 1
+    run.snap(15, "mode2");
     run.at(16, "\"m\" <Enter>");  // Enter after a letter leaves the loop
     run.snap(18, "page1");
     EXPECT_EQ(run.run(), 3) << run.stderr_text();
@@ -24,6 +26,17 @@ TEST(KravidonScenario, TitleThenTheOptionKeysThenThePages) {
     EXPECT_NE(options.rows[17].find("FULLY ACTIVE"), std::string::npos);
     EXPECT_NE(options.rows[23].find("Press <KEY> to hear sound"), std::string::npos);
     EXPECT_NE(run.dump("mode").rows[17].find("DISABLED    "), std::string::npos);
+    // The page names the sound modes in the order M steps through them.
+    std::string steps;
+    for (const char* snap : {"options", "mode", "mode2"}) {
+        const std::string line = run.dump(snap).rows[17];
+        const size_t from = line.find("SOUND MODE IS  ") + 15;
+        std::string mode = line.substr(from, line.find("  ", from) - from);
+        for (char& ch : mode) ch = static_cast<char>(std::tolower(ch));
+        steps += (steps.empty() ? "" : ", ") + mode;
+    }
+    EXPECT_NE(options.rows[14].find("sound mode: " + steps + "."), std::string::npos)
+        << options.rows[14];
     const Dump speed = run.dump("speed");
     EXPECT_EQ(speed.at(25, 70, 8), "[ 0.900]") << "the new delay shows while it ticks";
     EXPECT_EQ(speed.fg(25, 71), 0);
