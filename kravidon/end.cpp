@@ -103,9 +103,20 @@ bool Kravidon::end_of_mission(int outcome) {
         ticks(3);
     }
     pc.newline();
-    say(std::string("There") + (grax_total_ == 1 ? " was" : " were") + number_item(grax_total_) +
-        "Graxian Battle Cruiser" + (grax_total_ != 1 ? "s" : "") + " left of" +
-        number_item(grax_initial_) + "at the end of your Mission.");
+    // The tally; when it is too long for its row (two numbers of two digits), its last
+    // words go to the next row rather than its full stop alone.
+    const std::string tally = std::string("There") + (grax_total_ == 1 ? " was" : " were") +
+                              number_item(grax_total_) + "Graxian Battle Cruiser" +
+                              (grax_total_ != 1 ? "s" : "") + " left of" +
+                              number_item(grax_initial_);
+    const std::string tally_end = "at the end of your Mission.";
+    if (kIndent.size() + tally.size() + tally_end.size() <=
+        static_cast<size_t>(shared.SCREENWIDTH)) {
+        say(tally + tally_end);
+    } else {
+        say(tally);
+        say(tally_end);
+    }
 
     RatingInput rating_in;
     rating_in.graxians_initial = grax_initial_;

@@ -251,6 +251,14 @@ TEST(KravidonScenario, AMissionEndsInTheScoreFileAndNoVolunteerEndsTheProgram) {
     run.at(kOrders_s + 40, "<Space>");
     EXPECT_EQ(run.run_at(kBaseNearby), 0) << run.stderr_text();
     EXPECT_TRUE(run.shows("verdict", "you HAVE LOST"));
+    // The tally is too long for its row: its last words go to the next one.
+    const Dump verdict = run.dump("verdict");
+    const auto row = [](std::string text) {
+        text.resize(80, ' ');
+        return text;
+    };
+    EXPECT_EQ(verdict.rows[14], row("     There were 17 Graxian Battle Cruisers left of 17 "));
+    EXPECT_EQ(verdict.rows[15], row("     at the end of your Mission."));
     // Past the deadline at that speed, with every warship left: the stardays past the
     // deadline count against the rating, which takes from the 5000 of the speed.
     EXPECT_TRUE(run.shows("verdict", "YOUR EFFICIENCY RATING IS MINUS "));
