@@ -27,11 +27,20 @@ bool volunteers(const std::string& answer) {
 
 }  // namespace kravidon
 
-bool Kravidon::end_of_mission(int outcome) {
+void Kravidon::end_screen() {
     DELAY(in(Fixed(5)));
     reset_screen();
     int16_t notes = 12;
     melody(sound_, notes, melody_, tempo_);
+}
+
+bool Kravidon::end_before_any_mission() {
+    end_screen();
+    return volunteer_call();
+}
+
+bool Kravidon::end_of_mission(int outcome) {
+    end_screen();
     if (outcome != 7) ticks(5);
     set_scheme(7);
     print_at(1, 20, kIndent + kTitlePhrase + kIndent);
@@ -154,7 +163,11 @@ bool Kravidon::end_of_mission(int outcome) {
     if (key == "\x1b") farewell();
     std::string title = "KRAVIDON";
     TOPTEN(title, name_, delay_, score_, best_, in(8.0f), in(9.0f));
+    return volunteer_call();
+}
 
+bool Kravidon::volunteer_call() {
+    auto say = [this](const std::string& text) { pc.print_line(kIndent + text); };
     set_scheme(0);
     pc.cls();
     set_scheme(7);

@@ -216,6 +216,13 @@ class Kravidon : public Library {
     // ---- end of mission
     // True when a volunteer takes a new mission.
     bool end_of_mission(int outcome);
+    // The self-destruct countdown ran out before any mission was flown: there is no
+    // verdict, rating or score, only the call for a volunteer. True when one steps up.
+    bool end_before_any_mission();
+    // The pause, the cleared screen and the melody an end begins with.
+    void end_screen();
+    // The call for a new commander; true when the answer takes the next mission.
+    bool volunteer_call();
 
     // ---- program-wide settings
     kravidon::KravidonData data_;

@@ -234,6 +234,32 @@ TEST(KravidonScenario, NInTheCountdownFromStartUpStartsAMissionAndFromThePromptG
     EXPECT_TRUE(prompt.shows("back", "SHIP'S INSTRUMENTS"));
 }
 
+TEST(KravidonScenario, ACountdownRunOutBeforeAnyMissionOnlyCallsForAVolunteer) {
+    struct Case {
+        const char* answer;
+        int status;
+    } cases[] = {{"no", 0}, {"aye", 3}};
+    for (const Case& c : cases) {
+        GameRun run(std::string("no_mission_") + c.answer);
+        run.at(1, "\"y\"");
+        run.at(7, "<Enter>");  // the option page
+        run.at(9, "<Esc>");    // page 1: the instructions end
+        run.at(11, "<Esc>");   // ready to play? Escape: self-destruct, left to run out
+        run.snap(40, "volunteer");
+        run.at(41, "\"" + std::string(c.answer) + "\" <Enter>");
+        run.snap(50, "after");
+        run.at(51, "<Space>");
+        EXPECT_EQ(run.run(), c.status) << c.answer << run.stderr_text();
+        // No mission was flown: no verdict, no rating and nothing for the score box.
+        EXPECT_TRUE(run.shows("volunteer", "IS THERE A VOLUNTEER?")) << run.text("volunteer");
+        EXPECT_FALSE(run.file("KRAVIDON.TOP")) << c.answer;
+        if (c.status == 0)
+            EXPECT_TRUE(run.shows("after", " YOU HAVE BEEN RETURNED TO EARTH! "));
+        else
+            EXPECT_TRUE(run.shows("after", "Your orders are as follows:"));
+    }
+}
+
 TEST(KravidonScenario, AMissionEndsInTheScoreFileAndNoVolunteerEndsTheProgram) {
     GameRun run("top");
     run.sign_on();
