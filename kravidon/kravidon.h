@@ -156,6 +156,11 @@ class Kravidon : public Library {
     void status_panel();
     void update_condition();
     void docking_test();
+    // Whether a starbase stands in one of the nine sectors around the Vindicator.
+    bool starbase_beside();
+    // A ship that has flown away from its starbase is no longer docked: the panel and
+    // the alerts drawn before the next docking test show it so.
+    void end_docking_away_from_starbase();
     void redisplay();
     void quadrant_alerts();
     void help_box();

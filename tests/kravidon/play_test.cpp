@@ -128,11 +128,38 @@ TEST(KravidonDocking, ABesideStarbaseRefillsAndEveryRedisplayScoresAgain) {
     g.k.set_cell(6, 6, kEmptyCell);
     g.k.redisplay();
     EXPECT_EQ(g.k.docked_, 0);
-    // The panel fills its rows: the docking notices go with the docking (the panel of a
-    // redisplay comes before its docking test).
-    g.k.redisplay();
+    // The panel fills its rows: the docking notices go with the starbase, on the panel
+    // of that same redisplay.
     EXPECT_EQ(g.row(13).find("SHIELDS DROPPED"), std::string::npos) << g.screen();
     EXPECT_EQ(g.row(14).find("FOR DOCKING"), std::string::npos);
+}
+
+TEST(KravidonDocking, AFlightAwayFromAStarbaseShowsTheShipUndocked) {
+    struct Case {
+        const char* what;
+        double power;
+        int want_qc;
+    } cases[] = {
+        {"into a quadrant with a warship", 1, 5},
+        {"inside the quadrant", 0.3, 4},
+    };
+    for (const Case& c : cases) {
+        Game g;
+        g.empty_quadrant(5, 5);
+        g.k.set_cell(5, 4, kStarbaseCell);
+        g.k.code_[4][5] = 100;  // one warship, nothing else
+        g.k.redisplay();
+        ASSERT_EQ(g.k.docked_, 1) << c.what;
+        g.k.navigate(Fixed(3), c.power);
+        ASSERT_EQ(g.k.qc_, c.want_qc) << c.what;
+        // The screen as the flight left it, before the next order: the docking is over,
+        // and the shields of 0 raise the alert.
+        EXPECT_EQ(g.k.docked_, 0) << c.what;
+        EXPECT_EQ(g.row(13).find("SHIELDS DROPPED"), std::string::npos) << c.what << g.screen();
+        EXPECT_EQ(g.row(14).find("FOR DOCKING"), std::string::npos) << c.what;
+        EXPECT_EQ(g.row(4).find("DOCKED"), std::string::npos) << c.what;
+        EXPECT_NE(g.row(3).find("<SHIELDS DANGEROUSLY LOW>"), std::string::npos) << c.what;
+    }
 }
 
 TEST(KravidonPanel, TheReserveNoticeOnRowTwelve) {

@@ -432,17 +432,17 @@ TEST(KravidonScenario, AMissionWonEndsWithTheVerdictTheRatingAndTheScoreFile) {
     EXPECT_FALSE(run.shows("verdict", "YOU HAVE FAILED"));
     EXPECT_TRUE(run.shows("verdict", "There were 0 Graxian Battle Cruisers left of 17 at the end"));
     EXPECT_TRUE(run.shows("verdict", "You had 4 Stardays left to complete your mission."));
-    EXPECT_EQ(verdict.rows[21].substr(0, 37), "     YOUR EFFICIENCY RATING IS  71.6 ");
+    EXPECT_EQ(verdict.rows[21].substr(0, 37), "     YOUR EFFICIENCY RATING IS  69.3 ");
     EXPECT_TRUE(verdict.row_has(24, "Press any <KEY> to continue"));
 
     EXPECT_TRUE(run.shows("scores", "KRAVIDON TOP TEN SCOREBOX"));
     EXPECT_TRUE(run.shows("scores", "CONGRATULATIONS!"));
-    EXPECT_TRUE(run.shows("scores", "Tester           Score  13,470  Speed 1.00  05MAR90"));
+    EXPECT_TRUE(run.shows("scores", "Tester           Score  13,353  Speed 1.00  05MAR90"));
     EXPECT_TRUE(run.shows("volunteer", "IS THERE A VOLUNTEER?"));
 
     const auto top = run.file("KRAVIDON.TOP");
     ASSERT_TRUE(top);
-    EXPECT_EQ(top->rfind("\"Tester\",13470,1,\"05MAR90\"\r\n", 0), 0u) << *top;
+    EXPECT_EQ(top->rfind("\"Tester\",13353,1,\"05MAR90\"\r\n", 0), 0u) << *top;
     EXPECT_EQ(run.dump("final").mode, "mode text 80");
 }
 
