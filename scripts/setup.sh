@@ -56,9 +56,14 @@ if [ ${#missing[@]} -gt 0 ]; then
         apt-get install -y -qq "${missing[@]}" >/dev/null
     else
         # One line to run as root: through sudo where there is one, else su (a
-        # minimal Debian has su, not sudo).
-        install="apt-get install ${missing[*]}"
-        if command -v sudo >/dev/null; then install="sudo $install"; else install="su -c '$install'"; fi
+        # minimal Debian has su, not sudo). The package lists first: a machine that
+        # never fetched them finds none of the packages.
+        packages="${missing[*]}"
+        if command -v sudo >/dev/null; then
+            install="sudo apt-get update && sudo apt-get install $packages"
+        else
+            install="su -c 'apt-get update && apt-get install $packages'"
+        fi
         echo "setup: missing Debian packages; install them with: $install" >&2
         exit 1
     fi
