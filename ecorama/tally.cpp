@@ -1,7 +1,7 @@
 // The score screen before every game and the tally file of the ten best games: its
 // rows on screen, the record of a game, the comparison after it, the disk question.
 #include "console/numfmt.h"
-#include "console/program.h"
+#include "console/program_exit.h"
 #include "ecorama/ecorama.h"
 
 namespace gamepack {

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "console/colours.h"
-#include "console/program.h"
+#include "console/program_exit.h"
 
 namespace gamepack {
 

@@ -1,15 +1,13 @@
-// Where the window puts the picture and the cursor, and how the terminal shows colours;
-// each part built where its front end is.
+// Where the window and the page put the picture and the cursor (the view, in every
+// build), and how the terminal shows colours (where the terminal is built).
+#include "console/view/view.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <set>
 #include <utility>
 #include <vector>
-
-#ifdef GAMEPACK_HAVE_SDL
-#include "console/sdl/view.h"
-#endif
 #ifdef GAMEPACK_HAVE_TERMINAL
 #include "console/terminal/terminal_colours.h"
 #endif
@@ -17,7 +15,6 @@
 namespace gamepack {
 namespace {
 
-#ifdef GAMEPACK_HAVE_SDL
 TEST(WindowLayout, FourThreeAreaSnapsToWholeMultiplesWhenLittleIsLost) {
     struct Case {
         int out_w, out_h;
@@ -152,7 +149,6 @@ TEST(WindowScaler, AChangeAltersOnlyItsWindowBoxAndRedrawingThatGivesTheWholeFra
         }
     }
 }
-#endif  // GAMEPACK_HAVE_SDL
 
 #ifdef GAMEPACK_HAVE_TERMINAL
 TEST(TerminalColours, EightColoursFitEveryPairInSixtyThreeAndBoldGivesTheBrightHalf) {

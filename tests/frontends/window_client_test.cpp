@@ -4,7 +4,7 @@
 #include <functional>
 #include <tuple>
 
-#include "console/sdl/audio.h"
+#include "console/audio/audio.h"
 #include "real_clients.h"
 #include "support/close_window.h"
 #include "support/test_machine.h"

@@ -15,6 +15,8 @@
 #include <optional>
 #include <vector>
 
+#include "console/audio/audio.h"
+#include "console/audio/quiet_stderr.h"
 #include "console/colours.h"
 #include "console/cp437.h"
 #include "console/keyboard.h"
@@ -23,10 +25,8 @@
 #include "console/picture/png.h"
 #include "console/printer/lp_printer.h"
 #include "console/render.h"
-#include "console/sdl/audio.h"
 #include "console/sdl/display_fd.h"
-#include "console/sdl/quiet_stderr.h"
-#include "console/sdl/view.h"
+#include "console/view/view.h"
 
 namespace gamepack {
 

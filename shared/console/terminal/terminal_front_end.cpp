@@ -12,11 +12,11 @@
 #include <optional>
 #include <vector>
 
+#include "console/audio/audio.h"
 #include "console/cp437.h"
 #include "console/keyboard.h"
 #include "console/machine.h"
 #include "console/printer/lp_printer.h"
-#include "console/sdl/audio.h"
 #include "console/terminal/terminal_colours.h"
 
 // After the machine's headers: curses defines macros with common names.

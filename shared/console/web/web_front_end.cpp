@@ -18,7 +18,7 @@
 #include "console/machine.h"
 #include "console/pc_keys.h"
 #include "console/render.h"
-#include "console/sdl/view.h"
+#include "console/view/view.h"
 #include "tones/synth.h"
 
 extern "C" {

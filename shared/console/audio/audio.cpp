@@ -1,4 +1,4 @@
-#include "console/sdl/audio.h"
+#include "console/audio/audio.h"
 
 #include <SDL.h>
 
@@ -8,7 +8,7 @@
 #include <optional>
 #include <span>
 
-#include "console/sdl/quiet_stderr.h"
+#include "console/audio/quiet_stderr.h"
 #include "tones/synth.h"
 
 namespace gamepack {
