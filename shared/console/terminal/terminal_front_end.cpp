@@ -14,6 +14,7 @@
 
 #include "console/audio/audio.h"
 #include "console/cp437.h"
+#include "console/frame_pace.h"
 #include "console/keyboard.h"
 #include "console/machine.h"
 #include "console/printer/lp_printer.h"
@@ -32,7 +33,6 @@ namespace gamepack {
 
 namespace {
 
-constexpr int64_t kFrameUs = 16'000;  // at most about 60 updates a second
 constexpr int kNeedColumns = 80, kNeedRows = 25;
 constexpr const char* kTooSmall = "Please make the terminal at least 80 columns by 25 rows.";
 
@@ -221,8 +221,7 @@ class TerminalFrontEnd : public FrontEnd {
             show_too_small();
             return;
         }
-        if (pc.picture_serial() != drawn_serial_ && pc.frame_us() - last_draw_us_ >= kFrameUs)
-            draw(pc);
+        if (frames_.waiting(pc) && frames_.due(pc)) draw(pc);
     }
 
     bool holds() const override { return too_small_ && !closing_; }
@@ -233,8 +232,7 @@ class TerminalFrontEnd : public FrontEnd {
 
     void sleep_us(Machine& pc, int64_t us) override {
         if (us <= 0) return;
-        if (pc.picture_serial() != drawn_serial_)
-            us = std::min(us, std::max<int64_t>(0, last_draw_us_ + kFrameUs - pc.frame_us()));
+        us = frames_.sleep_us(pc, us);
         wait_for_input(static_cast<int>(std::clamp<int64_t>((us + 999) / 1000, 0, 1000)));
     }
 
@@ -324,7 +322,7 @@ class TerminalFrontEnd : public FrontEnd {
 
     void force_redraw() {
         shadow_.fill(Shown{});
-        drawn_serial_ = ~uint64_t{0};
+        frames_.redraw();
         too_small_shown_ = false;
         clearok(curscr, TRUE);
     }
@@ -438,8 +436,7 @@ class TerminalFrontEnd : public FrontEnd {
 
     // Sends the cells that changed since the last update, and the cursor.
     void draw(Machine& pc) {
-        drawn_serial_ = pc.picture_serial();
-        last_draw_us_ = pc.frame_us();
+        frames_.show(pc);
         if (too_small_) return;
         const TextPage& page = pc.visible_text();
         const int width = pc.width();
@@ -492,8 +489,7 @@ class TerminalFrontEnd : public FrontEnd {
     std::map<int, int> ctrl_codes_;  // key codes the description gave the Ctrl variants
     std::unique_ptr<AudioOut> audio_;
     std::array<Shown, kNeedRows * kNeedColumns> shadow_{};
-    uint64_t drawn_serial_ = ~uint64_t{0};
-    int64_t last_draw_us_ = -kFrameUs;
+    FramePace frames_;
     int cursor_mode_ = -1;
     bool too_small_ = false;
     bool too_small_shown_ = false;
