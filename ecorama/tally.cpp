@@ -130,8 +130,8 @@ void Ecorama::SCORESCREEN() {
     if (players_[1].name.empty()) MAKECURSORIMAGE();
     // 7.
     if (compare_ == 1) {
-        at(16, 5, "The highest score to date is" + number_text(highest_) + ".");
-        at(17, 5, "To qualify for the list, you must exceed" + number_text(lowest_) + ".");
+        at(16, 5, "The highest score to date is" + number_item(highest_) + ".");
+        at(17, 5, "To qualify for the list, you must exceed" + number_item(lowest_) + ".");
     }
     // 8.
     pc.locate(25, 10, 1);
