@@ -221,9 +221,10 @@ void Ecorama::generate_once() {
     pc.color(7, 0);
     at(22, 1, "There are" + number_item(active_cells_) + "active bio-zones.");
 
-    // 5.
+    // 5. The markers of the game before are painted over; their digits go too.
     for (int r = 1; r <= kRows; ++r) {
         for (int c = 1; c <= kColumns; ++c) {
+            if (owner_[r][c] >= 1 && owner_[r][c] <= kMaxPlayers) clear_digit(r, c, zone_[r][c]);
             size_[r][c] = 0;
             const Point p = centre(r, c);
             owner_[r][c] = g.point(p.x, p.y) == kWater ? kWater : 0;

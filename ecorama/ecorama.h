@@ -176,6 +176,9 @@ class Ecorama : public Library {
     void DRAWMARKER(int player, int size, int row, int column);
     void PLACEMARKER(int player, int size, int row, int column);
     void REMOVEMARKER(int16_t& player, int row, int column);
+    // The cell's digit gives way to a blank in `colour`, the colour its cell is painted:
+    // the text of the cell is what the picture shows once the marker has gone.
+    void clear_digit(int row, int column, int colour);
     void SHOWRACK(int highlighted);
     void MAKECURSORIMAGE();
     void PICKCELL(int16_t& row, int16_t& column, int16_t& key);
