@@ -141,6 +141,7 @@ void Ecorama::DRAWGAMESCREEN() {
     pc.locate({}, {}, 0);
     pc.color(7, 0);
     pc.cls();
+    rack_drawn_ = false;
     GraphicsScreen& g = pc.graphics();
     g.box(553, 0, 639, 138, 15);
     g.line(638, 1, 638, 137, 15);

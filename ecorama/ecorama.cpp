@@ -70,6 +70,26 @@ void Ecorama::blank_rows(int top, int bottom, int width) {
             b = static_cast<int16_t>(bottom);
     float scheme = 10;
     CLEARROWSKEEP(w, t, b, scheme);
+    clear_beside_rack(top, bottom, width);
+}
+
+void Ecorama::clear_beside_rack(int top, int bottom, int width) {
+    const int saved_row = pc.csrlin(), saved_column = pc.pos();
+    bool cleared = false;
+    for (int row = std::max(top, kFirstMessageRow); row <= std::min(bottom, 25); ++row) {
+        bool left = false;
+        for (int c = width + 1; c <= 80 && !left; ++c) {
+            // Row 22 holds the line of the rack's last slot.
+            if (row == kFirstMessageRow && c >= 71 && c <= 79) continue;
+            const unsigned char ch = pc.cell(row, c).ch;
+            left = ch != 0 && ch != ' ';
+        }
+        if (!left) continue;
+        at(row, width + 1, std::string(static_cast<size_t>(80 - width), ' '));
+        cleared = true;
+    }
+    if (cleared && rack_drawn_) SHOWRACK(rack_highlight_);
+    pc.locate(saved_row, saved_column, 0);
 }
 
 bool Ecorama::ask(const std::string& answer_default) {

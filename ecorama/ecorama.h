@@ -25,8 +25,9 @@ constexpr int kRows = 19;
 constexpr int kColumns = 8;
 constexpr int kCells = kRows * kColumns;
 constexpr int kMaxPlayers = 6;
-constexpr int kWater = 9;     // the owner of a water cell, and its colour
-constexpr int kNameMax = 15;  // characters of a player's name
+constexpr int kWater = 9;             // the owner of a water cell, and its colour
+constexpr int kNameMax = 15;          // characters of a player's name
+constexpr int kFirstMessageRow = 22;  // the rows below the board, 22 to 25
 // End codes of a game.
 constexpr int kNobodySurvived = 0;
 constexpr int kTerminated = 7;
@@ -190,7 +191,12 @@ class Ecorama : public Library {
 
     // ---- text helpers
     void at(int row, int column, const std::string& text);
+    // Blanks whole rows `width` columns wide (the message rows below the board: 68, left
+    // of the rack), and what a message on those rows left further right.
     void blank_rows(int top, int bottom, int width = 68);
+    // A message row that ran on past `width` columns, under the rack, is blanked to its
+    // end and the rack drawn again whole; the rack's own line on row 22 stays.
+    void clear_beside_rack(int top, int bottom, int width);
     bool ask(const std::string& answer_default = "");  // YESNO; true unless "N" or Esc
     int16_t last_code_ = 0;                            // the key code of the last question
     std::string last_answer_;
@@ -244,6 +250,9 @@ class Ecorama : public Library {
     // blink ("blink"); benchmarks and tests watch the cursor through it.
     std::function<void(const char* what, int x, int y)> cursor_watch;
     bool image_shown_ = false;
+    // The rack as SHOWRACK last drew it (it is on the screen until the screen is cleared).
+    bool rack_drawn_ = false;
+    int rack_highlight_ = 0;
     int image_x_ = 0, image_y_ = 0;
 
     // The computer's search state.

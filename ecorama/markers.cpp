@@ -65,6 +65,8 @@ void Ecorama::REMOVEMARKER(int16_t& player, int row, int column) {
 
 void Ecorama::SHOWRACK(int highlighted) {
     GraphicsScreen& g = pc.graphics();
+    rack_drawn_ = true;
+    rack_highlight_ = highlighted;
     for (int i = 1; i <= kMaxPlayers; ++i) {
         const Player& p = players_[static_cast<size_t>(i)];
         if (p.type != 0) {
@@ -85,9 +87,13 @@ void Ecorama::SHOWRACK(int highlighted) {
         g.paint(555, 28 * i + 113, kZones[static_cast<size_t>(p.type)].colour, 15);
     }
     g.line(588, 140, 588, 307, 15);
+    // A long message row runs on into the bottom box, which covers it: the letters
+    // under the box go (the one its edge cuts too), and do not bound its fill.
+    pc.color(15, 0);
+    for (int row = 23; row <= 25; ++row)
+        for (int c = 70; c <= 80; ++c)
+            if (const unsigned char ch = pc.cell(row, c).ch; ch != 0 && ch != ' ') at(row, c, " ");
     g.box(553, 308, 639, 349, 15);
-    // A long message row runs into the box; its letters would bound the fill.
-    g.fill_box(554, 309, 638, 348, 0);
     const int type = highlighted >= 1 && highlighted <= kMaxPlayers
                          ? players_[static_cast<size_t>(highlighted)].type
                          : 0;

@@ -79,6 +79,7 @@ void Ecorama::SCORESCREEN() {
         // 1.
         pc.color(7, 0);
         pc.cls();
+        rack_drawn_ = false;
         GraphicsScreen& g = pc.graphics();
         g.box(0, 0, 639, 250, 15);
         g.box(2, 2, 637, 248, 15);
