@@ -380,9 +380,10 @@ bool Ecorama::play_again() {
     pc.color(15, 0);
     pc.print("Would you like to play again");
     BEEPS(sound_, in(3.0f));
-    std::string waiting;
+    // A key that ended the hold of the game's end counts as the one waiting.
+    std::string waiting = std::exchange(held_key_, std::string());
     int16_t code = 0, upper = 0, digit = 0;
-    GETKEY(waiting, code, upper, digit);
+    if (waiting.empty()) GETKEY(waiting, code, upper, digit);
     const bool default_no = waiting == "N" || waiting == "n";
     ask(default_no ? "N" : "");
     blank_rows(22, 25, 80);

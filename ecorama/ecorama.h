@@ -169,6 +169,10 @@ class Ecorama : public Library {
     void TALLYROW(int16_t& screen_row, int16_t& column, int row);
     void RECORDGAME(int player);
     void COMPARESCORE(int top);
+    // The end of a game stays until a key or a few seconds; the key is kept for the
+    // play-again question as one typed ahead.
+    void hold_end_of_game();
+    std::string held_key_;
     std::string tally_path() const;
     // Comparing is switched off for the run, with a report on row 25.
     void stop_comparing(const std::string& report);

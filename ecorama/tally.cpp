@@ -8,6 +8,11 @@ namespace gamepack {
 
 using namespace ecorama;
 
+namespace {
+// How long the end of a game stays when no key is pressed and no comparison follows.
+constexpr int64_t kEndHoldUs = 5'000'000;
+}  // namespace
+
 std::string Ecorama::tally_path() const {
     return pc.files().score_file(tally_name_.empty() ? "ECORA0.DAT" : tally_name_, "ECORAMA.DAT");
 }
@@ -147,9 +152,24 @@ void Ecorama::SCORESCREEN() {
     }
 }
 
+void Ecorama::hold_end_of_game() {
+    const int64_t until_us = pc.now_us() + kEndHoldUs;
+    while (pc.now_us() < until_us) {
+        std::string key;
+        int16_t code = 0, upper = 0, digit = 0;
+        GETKEY(key, code, upper, digit);
+        if (code != 0) {
+            held_key_ = key;
+            return;
+        }
+    }
+}
+
 void Ecorama::COMPARESCORE(int top) {
-    // 1.
+    // 1. Without comparing nothing takes the place of the end of the game: it stays a
+    // while first.
     RECORDGAME(top);
+    if (compare_ != 1) hold_end_of_game();
     blank_rows(22, 25);
     if (compare_ != 1) return;
     // 2.

@@ -112,5 +112,34 @@ TEST(EcoramaEndGame, TheSoleSurvivorWinsFiftyAndTheScoresShowInTheRack) {
     EXPECT_EQ(none.game.top_scorer(), 0);
 }
 
+TEST(EcoramaEndGame, WithoutComparingTheEndStaysUntilAKeyOrAFewSeconds) {
+    struct Case {
+        double key_s;  // after the end's notes; 0: no key
+        double held_s;
+        bool again;  // the answer Enter gives to the play-again question after it
+    };
+    // A key ends the hold and counts as typed ahead for the question: a waiting N
+    // makes its default No.
+    for (const Case c : {Case{0, 5, true}, Case{1, 1, false}}) {
+        Game g;
+        g.plain_board();
+        g.put(1, 1, 9, 4);
+        g.game.ENDGAME(1);
+        const double t0 = g.t.pc.now_us() / 1e6;
+        std::string shown;
+        g.t.fe.schedule(testing::TestMachine::us(t0 + 0.9),
+                        [&](Machine&) { shown = g.row_text(22) + g.row_text(23); });
+        if (c.key_s > 0) g.t.key(Key{'n', 0, 0}, t0 + c.key_s);
+        g.game.COMPARESCORE(1);
+        EXPECT_NEAR(g.t.pc.now_us() / 1e6 - t0, c.held_s, 0.05) << c.key_s;
+        EXPECT_NE(shown.find("The only survivor in the Biosphere is P1"), std::string::npos)
+            << c.key_s;
+        EXPECT_NE(shown.find("Ecorama declares P1 the WINNER!"), std::string::npos) << c.key_s;
+        EXPECT_EQ(g.row_text(22).substr(0, 68), std::string(68, ' ')) << c.key_s;
+        g.t.key(Key{'\r', 0, 0}, g.t.pc.now_us() / 1e6 + 1);
+        EXPECT_EQ(g.game.play_again(), c.again) << c.key_s;
+    }
+}
+
 }  // namespace
 }  // namespace gamepack::ecorama_test
