@@ -140,6 +140,14 @@ class Ecorama : public Library {
     static ecorama::CellRef jumped_cell(int r, int c, int r1, int c1);
     // 1 a step, 2 a jump, 0 neither.
     static int move_kind(int r, int c, int r1, int c1);
+    // Whether the player's marker at (row, column) may step or jump to (row2, column2):
+    // an empty cell one or two on, and a jump only over a marker, another player's no
+    // bigger than his.
+    bool move_allowed(int player, int row, int column, int row2, int column2) const;
+    // Whether a marker of the player is no bigger than the moves he has left.
+    bool fits_moves(int player) const;
+    // Whether any marker of the player can move with the moves he has left.
+    bool has_move(int player);
 
     // ---- events and the end of turn and game
     void HARVEST();
