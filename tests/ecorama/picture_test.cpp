@@ -18,10 +18,7 @@ namespace {
 
 TEST(EcoramaPicture, MarkersShowInTheDumpAsThePictureShowsThemPlacedRemovedAndPaintedOver) {
     Game g(5, false);
-    g.game.player_count_ = 6;
-    for (int i = 1; i <= 6; ++i)
-        g.game.players_[static_cast<size_t>(i)].type = static_cast<int16_t>(i);
-    g.plain_board(0);
+    g.six_creatures();
     // Every creature in every size, on cells of every zone.
     for (int player = 1; player <= 6; ++player)
         for (int size = 0; size <= 9; ++size)
