@@ -153,6 +153,8 @@ void Ecorama::SCORESCREEN() {
 }
 
 void Ecorama::hold_end_of_game() {
+    // A look at the keys every 50 ms: a key is taken at once, and a recording of the
+    // game holds a few hundred readings for the wait, not thousands.
     const int64_t until_us = pc.now_us() + kEndHoldUs;
     while (pc.now_us() < until_us) {
         std::string key;
@@ -162,6 +164,7 @@ void Ecorama::hold_end_of_game() {
             held_key_ = key;
             return;
         }
+        wait(0.05);
     }
 }
 

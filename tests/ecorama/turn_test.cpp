@@ -203,7 +203,7 @@ TEST(EcoramaEndGame, WithoutComparingTheEndStaysUntilAKeyOrAFewSeconds) {
                         [&](Machine&) { shown = g.row_text(22) + g.row_text(23); });
         if (c.key_s > 0) g.t.key(Key{'n', 0, 0}, t0 + c.key_s);
         g.game.COMPARESCORE(1);
-        EXPECT_NEAR(g.t.pc.now_us() / 1e6 - t0, c.held_s, 0.05) << c.key_s;
+        EXPECT_NEAR(g.t.pc.now_us() / 1e6 - t0, c.held_s, 0.1) << c.key_s;
         EXPECT_NE(shown.find("The only survivor in the Biosphere is P1"), std::string::npos)
             << c.key_s;
         EXPECT_NE(shown.find("Ecorama declares P1 the WINNER!"), std::string::npos) << c.key_s;
