@@ -8,6 +8,11 @@ namespace gamepack {
 
 using namespace ecorama;
 
+namespace {
+// How long the end of a game stays when no key is pressed and no comparison follows.
+constexpr int64_t kEndHoldUs = 5'000'000;
+}  // namespace
+
 std::string Ecorama::tally_path() const {
     return pc.files().score_file(tally_name_.empty() ? "ECORA0.DAT" : tally_name_, "ECORAMA.DAT");
 }
@@ -79,6 +84,7 @@ void Ecorama::SCORESCREEN() {
         // 1.
         pc.color(7, 0);
         pc.cls();
+        rack_drawn_ = false;
         GraphicsScreen& g = pc.graphics();
         g.box(0, 0, 639, 250, 15);
         g.box(2, 2, 637, 248, 15);
@@ -130,8 +136,8 @@ void Ecorama::SCORESCREEN() {
     if (players_[1].name.empty()) MAKECURSORIMAGE();
     // 7.
     if (compare_ == 1) {
-        at(16, 5, "The highest score to date is" + number_text(highest_) + ".");
-        at(17, 5, "To qualify for the list, you must exceed" + number_text(lowest_) + ".");
+        at(16, 5, "The highest score to date is" + number_item(highest_) + ".");
+        at(17, 5, "To qualify for the list, you must exceed" + number_item(lowest_) + ".");
     }
     // 8.
     pc.locate(25, 10, 1);
@@ -146,9 +152,27 @@ void Ecorama::SCORESCREEN() {
     }
 }
 
+void Ecorama::hold_end_of_game() {
+    // A look at the keys every 50 ms: a key is taken at once, and a recording of the
+    // game holds a few hundred readings for the wait, not thousands.
+    const int64_t until_us = pc.now_us() + kEndHoldUs;
+    while (pc.now_us() < until_us) {
+        std::string key;
+        int16_t code = 0, upper = 0, digit = 0;
+        GETKEY(key, code, upper, digit);
+        if (code != 0) {
+            held_key_ = key;
+            return;
+        }
+        wait(0.05);
+    }
+}
+
 void Ecorama::COMPARESCORE(int top) {
-    // 1.
+    // 1. Without comparing nothing takes the place of the end of the game: it stays a
+    // while first.
     RECORDGAME(top);
+    if (compare_ != 1) hold_end_of_game();
     blank_rows(22, 25);
     if (compare_ != 1) return;
     // 2.

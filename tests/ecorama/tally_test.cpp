@@ -177,8 +177,8 @@ TEST(EcoramaTally, TheScoreScreenShowsTheListWithThousands) {
     EXPECT_EQ(g.row_text(4).substr(4, 2), "N1");  // row 10 first
     EXPECT_EQ(g.row_text(4).substr(46, 5), "1,234");
     EXPECT_EQ(g.row_text(14).substr(4, 14), "    Last Game:");
-    EXPECT_EQ(g.row_text(16).substr(4, 34), "The highest score to date is 1234.");
-    EXPECT_EQ(g.row_text(17).substr(4, 43), "To qualify for the list, you must exceed 1.");
+    EXPECT_EQ(g.row_text(16).substr(4, 35), "The highest score to date is 1234 .");
+    EXPECT_EQ(g.row_text(17).substr(4, 44), "To qualify for the list, you must exceed 1 .");
 }
 
 }  // namespace
