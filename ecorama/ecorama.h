@@ -177,7 +177,8 @@ class Ecorama : public Library {
     void tally_report(const std::string& report);
     // Comparing is switched off for the run, with a report: the file cannot be written.
     void stop_comparing();
-    // The report of a save that was left for later, when it was: true then.
+    // Reports a save that was left for later (the file cannot be read, or another
+    // program keeps it locked); false, with no report, for any other outcome.
     bool kept_for_later(Files::Saved saved);
 
     // ---- markers, the rack, the cell cursor

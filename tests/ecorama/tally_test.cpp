@@ -178,9 +178,10 @@ std::shared_ptr<std::vector<std::string>> watch_row_25(
     auto seen = std::make_shared<std::vector<std::string>>();
     std::vector<testing::TestFrontEnd::Event> events;
     const int64_t from = g.t.pc.now_us();
-    for (const auto& [at_s, ch] : keys) {
-        events.push_back({from + testing::TestMachine::us(at_s), [ch](Machine& m) {
-                              m.input(InputEvent::key_press(Key{static_cast<uint8_t>(ch), 0, 0}));
+    for (const auto& key : keys) {
+        const auto ch = static_cast<uint8_t>(key.second);
+        events.push_back({from + testing::TestMachine::us(key.first), [ch](Machine& m) {
+                              m.input(InputEvent::key_press(Key{ch, 0, 0}));
                           }});
     }
     for (int64_t us = from; us < from + 60'000'000; us += 100'000) {
