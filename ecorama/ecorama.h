@@ -173,7 +173,9 @@ class Ecorama : public Library {
     // ---- score screen and tally file
     void SCORESCREEN();
     bool LOADTALLY(std::string& file_name);
-    bool SAVETALLY(std::string& file_name);
+    // What became of the save: only a file that is there but cannot be read, or whose
+    // lock cannot be had, is left unwritten.
+    Files::Saved SAVETALLY(std::string& file_name);
     void TALLYROW(int16_t& screen_row, int16_t& column, int row);
     void RECORDGAME(int player);
     void COMPARESCORE(int top);
@@ -182,8 +184,15 @@ class Ecorama : public Library {
     void hold_end_of_game();
     std::string held_key_;
     std::string tally_path() const;
-    // Comparing is switched off for the run, with a report on row 25.
-    void stop_comparing(const std::string& report);
+    // The games of the run that wait to be saved go into `tally`'s list, each once.
+    void take_unsaved(ecorama::Tally& tally) const;
+    // A report on row 25, shown for three seconds.
+    void tally_report(const std::string& report);
+    // Comparing is switched off for the run, with a report: the file cannot be written.
+    void stop_comparing();
+    // Reports a save that was left for later (the file cannot be read, or another
+    // program keeps it locked); false, with no report, for any other outcome.
+    bool kept_for_later(Files::Saved saved);
 
     // ---- markers, the rack, the cell cursor
     void DRAWMARKER(int player, int size, int row, int column);
@@ -276,6 +285,9 @@ class Ecorama : public Library {
 
     // The tally.
     ecorama::Tally tally_;
+    // Games of the run whose save was left for later (the file could not be read or
+    // locked), oldest first.
+    std::vector<ecorama::TallyRow> unsaved_games_;
     float highest_ = 1, lowest_ = 9999;
 
     // Whether the slot is the computer player.

@@ -1,5 +1,7 @@
 // The score screen before every game and the tally file of the ten best games: its
 // rows on screen, the record of a game, the comparison after it, the disk question.
+#include <algorithm>
+
 #include "console/numfmt.h"
 #include "console/program.h"
 #include "ecorama/ecorama.h"
@@ -20,27 +22,42 @@ std::string Ecorama::tally_path() const {
 bool Ecorama::LOADTALLY(std::string& file_name) {
     if (file_name.empty()) file_name = "ECORA0.DAT";
     const auto text = pc.files().read_text(tally_path(), FileKind::kScore);
-    if (!text) return false;
-    return parse_tally(*text, tally_);
+    if (!text || !parse_tally(*text, tally_)) return false;
+    // The list shown holds the games of the run that wait to be saved.
+    take_unsaved(tally_);
+    return true;
 }
 
-bool Ecorama::SAVETALLY(std::string& file_name) {
+void Ecorama::take_unsaved(Tally& tally) const {
+    const TallyRow last = tally.rows[0];
+    for (const TallyRow& game : unsaved_games_) {
+        if (std::find(tally.rows.begin() + 1, tally.rows.end(), game) != tally.rows.end()) continue;
+        tally.rows[0] = game;
+        sort_tally(tally);
+    }
+    tally.rows[0] = last;
+}
+
+Files::Saved Ecorama::SAVETALLY(std::string& file_name) {
     if (file_name.empty()) file_name = "ECORA0.DAT";
     pc.locate(25, 25, 0);
     pc.print("< I'm writing the tally file! >");
     // The list as the file holds it now, with a game that another program saved into
-    // it since it was read, takes this game (row 0) in; without a readable file, the
-    // table in memory.
-    return pc.files().update(tally_path(), FileKind::kScore,
-                             [this](const std::optional<std::string>& current) {
-                                 Tally now;
-                                 if (current && parse_tally(*current, now)) {
-                                     now.rows[0] = tally_.rows[0];
-                                     tally_ = now;
-                                 }
-                                 sort_tally(tally_);
-                                 return format_tally(tally_);
-                             });
+    // it since it was read, takes the games of the run that wait to be saved and this
+    // game (row 0) in; without a readable file, the table in memory.
+    const Files::Saved saved = pc.files().update(tally_path(), FileKind::kScore,
+                                                 [this](const std::optional<std::string>& current) {
+                                                     Tally now;
+                                                     if (current && parse_tally(*current, now)) {
+                                                         now.rows[0] = tally_.rows[0];
+                                                         tally_ = now;
+                                                     }
+                                                     take_unsaved(tally_);
+                                                     sort_tally(tally_);
+                                                     return format_tally(tally_);
+                                                 });
+    if (saved == Files::Saved::kYes) unsaved_games_.clear();
+    return saved;
 }
 
 void Ecorama::TALLYROW(int16_t& screen_row, int16_t& column, int row) {
@@ -70,13 +87,26 @@ void Ecorama::RECORDGAME(int player) {
                       pc.time()};
 }
 
-void Ecorama::stop_comparing(const std::string& report) {
-    compare_ = 0;
+void Ecorama::tally_report(const std::string& report) {
     blank_rows(25, 25, 80);
     pc.color(14, 0);
     at(25, 1, report);
     wait(3);
     blank_rows(25, 25, 80);
+}
+
+void Ecorama::stop_comparing() {
+    compare_ = 0;
+    tally_report("< The tally file " + tally_name_ +
+                 " cannot be written here: scores are not compared >");
+}
+
+bool Ecorama::kept_for_later(Files::Saved saved) {
+    if (saved != Files::Saved::kUnreadable && saved != Files::Saved::kNoLock) return false;
+    tally_report("< The tally file " + tally_name_ +
+                 (saved == Files::Saved::kNoLock ? " is in use" : " cannot be read") +
+                 ": scores are kept for later >");
+    return true;
 }
 
 void Ecorama::SCORESCREEN() {
@@ -101,13 +131,14 @@ void Ecorama::SCORESCREEN() {
                 if (last_answer_ == "Y" || last_code_ == keycode::kEnter) break;
             }
             pc.color(7, 0);
-            const bool written = SAVETALLY(tally_name_);
+            const Files::Saved saved = SAVETALLY(tally_name_);
+            // A file that is there but cannot be read, or that another program keeps
+            // locked, stays as it is: play goes on with the list in memory.
+            if (kept_for_later(saved)) break;
             Tally check;
             const auto text = pc.files().read_text(tally_path());
-            if (!written || !text || !parse_tally(*text, check)) {
-                stop_comparing("< The tally file " + tally_name_ +
-                               " cannot be written here: scores are not compared >");
-            }
+            if (saved != Files::Saved::kYes || !text || !parse_tally(*text, check))
+                stop_comparing();
             continue;
         }
         break;
@@ -188,9 +219,16 @@ void Ecorama::COMPARESCORE(int top) {
     } else {
         pc.print("SORRY!    You do not have a high score.");
     }
-    if (!SAVETALLY(tally_name_))
-        stop_comparing("< The tally file " + tally_name_ +
-                       " cannot be written here: scores are not compared >");
+    const Files::Saved saved = SAVETALLY(tally_name_);
+    if (saved == Files::Saved::kWriteFailed) {
+        stop_comparing();
+    } else if (saved != Files::Saved::kYes) {
+        // The game (row 0, untouched) waits for the next save, and goes into the list in
+        // memory, which stands for the file until then.
+        unsaved_games_.push_back(tally_.rows[0]);
+        sort_tally(tally_);
+        kept_for_later(saved);
+    }
 }
 
 }  // namespace gamepack
