@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <utility>
 
 #include "console/colours.h"
@@ -82,6 +83,7 @@ void Machine::pump() {
         if (next && next->kind == TapeEvent::Kind::kEnd && next->steps == steps_) {
             const int status = static_cast<int>(next->value);
             tape_->take();
+            record_end(status);  // a recording of the replay ends the same way
             steps_ = 0;
             throw ProgramExit{status, {}};
         }
@@ -114,10 +116,27 @@ void Machine::record_to(std::unique_ptr<Recorder> recorder) {
     files_.watch_reads(recorder_ || tape_ ? this : nullptr);
 }
 
-void Machine::replay_from(Tape tape, int64_t until) {
+void Machine::replay_from(Tape tape, int64_t until, int64_t limit_us) {
     tape_ = std::move(tape);
     replay_until_ = until;
+    // In a live run an empty poll costs 1 ms, or less when a scripted key is due
+    // sooner: a run within the limit holds about limit / 1 ms of them, never twice as
+    // many. A recording that holds more is no recording of play within the limit.
+    replay_polls_allowed_ = limit_us > 0 ? 2 * (limit_us / kEmptyPollUs) : 0;
     files_.watch_reads(this);
+}
+
+void Machine::replay_empty_poll() {
+    if (replay_polls_allowed_ == 0 || ++replay_polls_ <= replay_polls_allowed_) return;
+    const int64_t limit_s = replay_polls_allowed_ / 2 * kEmptyPollUs / 1'000'000;
+    char clock_s[32];
+    std::snprintf(clock_s, sizeof clock_s, "%.1f", static_cast<double>(clock_.now_us()) / 1e6);
+    throw ProgramExit{ProgramExit::kInternal,
+                      "replay: event " + std::to_string(tape_->taken()) +
+                          ": more empty key polls than the time limit holds (" +
+                          std::to_string(replay_polls_) + " at 1 ms each, over twice its " +
+                          std::to_string(limit_s) + " s), while the recording's clock moved " +
+                          clock_s + " s"};
 }
 
 bool Machine::finish_recording() {
@@ -423,7 +442,11 @@ void Machine::scroll() {
 std::string Machine::inkey() {
     ++steps_;
     pump();
-    if (tape_) return replay_take(TapeEvent::Kind::kKey).text;
+    if (tape_) {
+        std::string text = replay_take(TapeEvent::Kind::kKey).text;
+        if (text.empty()) replay_empty_poll();
+        return text;
+    }
     const auto key = keyboard_.pop();
     std::string text;
     if (key) {

@@ -171,6 +171,7 @@ int run_program_once(const std::string& name, int argc, char** argv,
     const std::string record_path = settings.record_path;
     const std::shared_ptr<const Tape> replay = settings.replay;
     const int64_t replay_until = settings.replay_until;
+    const int64_t time_limit_us = settings.max_us;
     if (replay) {
         // A recording of another program, or of another version, is not this one's.
         const RecordingHeader& h = replay->header();
@@ -215,7 +216,7 @@ int run_program_once(const std::string& name, int argc, char** argv,
 #endif
         Machine pc(*chosen.front_end, clock, Files(places));
         if (!outputs.sound_log.empty() || !outputs.wav.empty()) pc.follow_sound(&sound_outputs);
-        if (replay) pc.replay_from(*replay, replay_until);
+        if (replay) pc.replay_from(*replay, replay_until, time_limit_us);
         if (!record_path.empty()) {
             RecordingHeader header{name,
                                    kVersion,

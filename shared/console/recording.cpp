@@ -380,6 +380,12 @@ std::optional<Tape> Tape::parse(std::string_view text, std::string& error) {
     bool header_done = false;
     bool have[5] = {};  // program, version, clock, date, display
     int64_t clock_us = 0;
+    int64_t readings = 0;  // events other than empty key polls
+    const std::string more_readings = "more readings than a recording holds (over " +
+                                      std::to_string(kMostReadings) + " besides empty key polls)";
+    const auto empty_poll = [](const TapeEvent& e) {
+        return e.kind == TapeEvent::Kind::kKey && e.text.empty();
+    };
     while (at < text.size()) {
         size_t end = text.find('\n', at);
         if (end == std::string_view::npos) end = text.size();
@@ -456,6 +462,8 @@ std::optional<Tape> Tape::parse(std::string_view text, std::string& error) {
                     return fail("a clock reading out of range");
                 clock_us += last.event.value * *n;
             }
+            if (!empty_poll(last.event) && (readings += *n) > kMostReadings)
+                return fail(more_readings);
             last.count += *n;
             tape.total_ += *n;
             continue;
@@ -468,6 +476,7 @@ std::optional<Tape> Tape::parse(std::string_view text, std::string& error) {
             clock_us += e->value;
         }
         if (tape.total_ >= kMostEvents) return fail("too many events");
+        if (!empty_poll(*e) && ++readings > kMostReadings) return fail(more_readings);
         tape.entries_.push_back(Entry{std::move(*e), 1});
         ++tape.total_;
     }

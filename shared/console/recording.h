@@ -100,6 +100,13 @@ class Recorder {
 // A recording read back, event by event.
 class Tape {
   public:
+    // The most readings a recording may hold besides empty key polls. Only empty polls
+    // come in long runs (a program waiting at a prompt), and a replay bounds them by its
+    // time limit; every other reading is a line of its own or in a short run, and a
+    // recording is read only up to 16 MB: a few million of them. More is no recording
+    // of play, and replayed it would only keep the program busy.
+    static constexpr int64_t kMostReadings = int64_t{1} << 25;
+
     // Parses a recording; nothing, with `error` naming the line, when it is malformed.
     static std::optional<Tape> parse(std::string_view text, std::string& error);
 

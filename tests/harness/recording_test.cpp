@@ -106,6 +106,11 @@ TEST(RecordingTape, AMalformedRecordingNamesItsLine) {
         {kHeader + "k\n# mouse 0\n", "line 10: a header line among the events"},
         {kHeader + "c 9007199254740993\n", "line 9: a clock reading out of range"},
         {kHeader + "c 1000000000000\n* 1000000000000\n", "line 10: a clock reading out of range"},
+        // Only empty key polls come in long runs; any other reading repeated beyond what
+        // a recording holds is refused, here a shift state and a clock that stands still.
+        {kHeader + "k\n* 99999999999\ns 0\n* 99999999999\n", "line 12: more readings than"},
+        {kHeader + "c 0\n* 40000000\n", "line 10: more readings than"},
+        {kHeader + "k 97 5\n* 20000000\nk 98 6\n* 20000000\n", "line 12: more readings than"},
         {"# gamepack recording 1\n# program x\n# version 1\n# clock 25:00:00.000000\n",
          "line 4: a malformed clock"},
         {"# gamepack recording 1\n# date 02-30-1999\n", "line 2: a malformed date"},
@@ -138,13 +143,13 @@ TEST(RecordingTape, AKeyScriptTypesTheKeysAndMovesTheMouseAtTheirTimes) {
               "wait 0.200000 <Enter>\n");
 }
 
-// Long runs are passed over a run at a time: a billion idle polls and clock readings
-// at once, and a key taken again and again at one moment typed as often as the
-// keyboard buffer holds keys.
+// Long runs are passed over a run at a time: a billion idle polls and thirty million
+// clock readings at once, and a key taken again and again at one moment typed as often
+// as the keyboard buffer holds keys.
 TEST(RecordingTape, AKeyScriptPassesOverLongRunsAtOnce) {
     std::string error;
     const auto tape = Tape::parse(
-        kHeader + "k\n* 1000000000\nc 1\n* 1000000000\nk 27 100\n* 99\nk 110 200\n", error);
+        kHeader + "k\n* 1000000000\nc 1\n* 30000000\nk 27 100\n* 99\nk 110 200\n", error);
     ASSERT_TRUE(tape) << error;
     std::string expected =
         "# keys and mouse moves of a recording of testcard\nwait 0.000100 <Esc>\n";
