@@ -7,6 +7,7 @@
 
 #include "console/colours.h"
 #include "console/program.h"
+#include "console/quote.h"
 
 namespace gamepack {
 
@@ -213,13 +214,13 @@ void Machine::file_read(const std::string& path, const std::optional<std::string
     const TapeEvent recorded = replay_take(TapeEvent::Kind::kFile);
     if (recorded.text != e.text)
         throw ProgramExit{ProgramExit::kInternal, "replay: event " + std::to_string(number) +
-                                                      " is a read of " + recorded.text +
-                                                      ", but the program reads " + e.text};
+                                                      " is a read of " + quoted(recorded.text) +
+                                                      ", but the program reads " + quoted(e.text)};
     if (recorded.value != e.value || recorded.digest != e.digest) {
         const std::string now = bytes ? "its bytes differ" : "it cannot be read now";
         throw ProgramExit{ProgramExit::kInternal, "replay: event " + std::to_string(number) + ": " +
-                                                      e.text + " is not the file recorded (" + now +
-                                                      ")"};
+                                                      quoted(e.text) +
+                                                      " is not the file recorded (" + now + ")"};
     }
 }
 
@@ -494,12 +495,17 @@ void Machine::mouse_call(int16_t& ax, int16_t& bx, int16_t& cx, int16_t& dx) {
     if (reading && tape_) {
         const int64_t number = tape_->taken() + 1;
         const TapeEvent e = replay_take(TapeEvent::Kind::kMouse);
-        if (e.mouse[0] != function || ((function == 5 || function == 6) && e.mouse[1] != asked))
-            throw ProgramExit{ProgramExit::kInternal, "replay: event " + std::to_string(number) +
-                                                          " is a reading of mouse function " +
-                                                          std::to_string(e.mouse[0]) +
-                                                          ", but the program asks for function " +
-                                                          std::to_string(function)};
+        // Functions 5 and 6 count the presses and releases of the button asked for.
+        const auto counts = [](int16_t f) { return f == 5 || f == 6; };
+        const auto reading = [&](int16_t f, int16_t button) {
+            return "mouse function " + std::to_string(f) +
+                   (counts(f) ? " for button " + std::to_string(button) : std::string());
+        };
+        if (e.mouse[0] != function || (counts(function) && e.mouse[1] != asked))
+            throw ProgramExit{ProgramExit::kInternal,
+                              "replay: event " + std::to_string(number) + " is a reading of " +
+                                  reading(e.mouse[0], e.mouse[1]) + ", but the program asks for " +
+                                  reading(function, asked)};
         if (function == 0 && mouse_.call(ax, bx, cx, dx)) touch();  // the reset's own doing
         ax = e.mouse[2], bx = e.mouse[3], cx = e.mouse[4], dx = e.mouse[5];
         return;

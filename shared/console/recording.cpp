@@ -6,6 +6,7 @@
 
 #include "console/cp437.h"
 #include "console/key_codes.h"
+#include "console/quote.h"
 
 namespace gamepack {
 
@@ -305,7 +306,7 @@ std::unique_ptr<Recorder> Recorder::create(const std::string& path, const Record
                                            std::string& error) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) {
-        error = "cannot create the recording " + path;
+        error = "cannot create the recording " + quoted(path);
         return nullptr;
     }
     std::unique_ptr<Recorder> r(new Recorder(file));
@@ -469,7 +470,7 @@ std::optional<Tape> Tape::parse(std::string_view text, std::string& error) {
             continue;
         }
         auto e = parse_event_line(line);
-        if (!e) return fail("a malformed event \"" + std::string(line.substr(0, 40)) + "\"");
+        if (!e) return fail("a malformed event " + quoted(line));
         if (e->kind == TapeEvent::Kind::kClock) {
             // Entries keep the step; the tape adds the steps up as it is taken.
             if (e->value > kLatestUs - clock_us) return fail("a clock reading out of range");
@@ -584,7 +585,8 @@ std::string key_token(const std::string& text) {
 
 std::string key_script_from(const Tape& source) {
     Tape tape = source;
-    std::string out = "# keys and mouse moves of a recording of " + tape.header().program + "\n";
+    std::string out =
+        "# keys and mouse moves of a recording of " + quoted(tape.header().program) + "\n";
     int64_t previous_us = 0;
     int last_x = -1, last_y = -1, last_buttons = -1;
     auto at = [&](int64_t t_us) {

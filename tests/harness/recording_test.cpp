@@ -132,7 +132,7 @@ TEST(RecordingTape, AKeyScriptTypesTheKeysAndMovesTheMouseAtTheirTimes) {
                                   error);
     ASSERT_TRUE(tape) << error;
     EXPECT_EQ(key_script_from(*tape),
-              "# keys and mouse moves of a recording of testcard\n"
+              "# keys and mouse moves of a recording of \"testcard\"\n"
               "wait 1.500000 \"n\"\n"
               "wait 0.100000 <Up>\n"
               "wait 0.100000 mouse 10 20 0\n"
@@ -141,6 +141,18 @@ TEST(RecordingTape, AKeyScriptTypesTheKeysAndMovesTheMouseAtTheirTimes) {
               "wait 0.100000 <C-A>\n"
               "# a key with no name in a key script at 2300000 us\n"
               "wait 0.200000 <Enter>\n");
+}
+
+// The program's name, as the recording gives it, stays inside the script's comment: a
+// line end in it would make keys of the rest.
+TEST(RecordingTape, AKeyScriptKeepsTheProgramsNameInItsComment) {
+    std::string text = kHeader;
+    text.replace(text.find("testcard"), 8, "x%0A<F10>");
+    std::string error;
+    const auto tape = Tape::parse(text + "k 13 100\n", error);
+    ASSERT_TRUE(tape) << error;
+    EXPECT_EQ(key_script_from(*tape),
+              "# keys and mouse moves of a recording of \"x\\n<F10>\"\nwait 0.000100 <Enter>\n");
 }
 
 // Long runs are passed over a run at a time: a billion idle polls and thirty million
@@ -152,7 +164,7 @@ TEST(RecordingTape, AKeyScriptPassesOverLongRunsAtOnce) {
         kHeader + "k\n* 1000000000\nc 1\n* 30000000\nk 27 100\n* 99\nk 110 200\n", error);
     ASSERT_TRUE(tape) << error;
     std::string expected =
-        "# keys and mouse moves of a recording of testcard\nwait 0.000100 <Esc>\n";
+        "# keys and mouse moves of a recording of \"testcard\"\nwait 0.000100 <Esc>\n";
     for (int i = 1; i < 15; ++i) expected += "wait 0.000000 <Esc>\n";
     expected +=
         "# 85 more of it at the same moment, more than the keyboard buffer holds\n"

@@ -109,7 +109,8 @@ TEST(RollgridReplay, WhatTheRecordingDoesNotHoldStopsTheReplayWithAMessage) {
          changed,
          {},
          1,
-         "replay: event " + std::to_string(file_event) + ": ROLLGRID.DAT is not the file recorded"},
+         "replay: event " + std::to_string(file_event) +
+             ": \"ROLLGRID.DAT\" is not the file recorded"},
         {"cut short",
          recording.substr(0, recording.find('\n', recording.size() / 2) + 1),
          gathered(),
@@ -129,7 +130,7 @@ TEST(RollgridReplay, WhatTheRecordingDoesNotHoldStopsTheReplayWithAMessage) {
          gathered(),
          {},
          1,
-         "the recording is of turngate, not of rollgrid"},
+         "the recording is of \"turngate\", not of rollgrid"},
         {"another version",
          "# gamepack recording 1\n# program rollgrid\n# version 0.1\n"
          "# clock 10:00:00.000000\n# date 03-05-1990\n"
@@ -137,7 +138,7 @@ TEST(RollgridReplay, WhatTheRecordingDoesNotHoldStopsTheReplayWithAMessage) {
          gathered(),
          {},
          1,
-         "made by version 0.1"},
+         "made by version \"0.1\""},
         {"until event 50", recording, gathered(), {{"GAMEPACK_REPLAY_UNTIL", "50"}}, 3, ""},
         // Empty key polls at the 1 ms each costs in virtual time: far more than the time
         // limit holds, while the recording's clock stands still.
