@@ -69,12 +69,13 @@ void Machine::pump() {
         }
         follow_sound();
     } catch (const ProgramExit& e) {
-        record_end(e.status);
+        record_end(e);
         throw;
     }
     if (close_requested_) {
-        record_end(ProgramExit::kNormal);
-        throw ProgramExit{ProgramExit::kNormal, {}};
+        const ProgramExit closed{ProgramExit::kNormal, {}};
+        record_end(closed);
+        throw closed;
     }
     if (tape_) {
         if (replay_until_ > 0 && tape_->taken() >= replay_until_)
@@ -82,11 +83,13 @@ void Machine::pump() {
         // The outside ended the recorded run here.
         const TapeEvent* next = tape_->peek();
         if (next && next->kind == TapeEvent::Kind::kEnd && next->steps == steps_) {
-            const int status = static_cast<int>(next->value);
+            const ProgramExit how = next->text.empty()
+                                        ? ProgramExit{static_cast<int>(next->value), {}}
+                                        : ProgramExit::outside_end(next->text).value();
             tape_->take();
-            record_end(status);  // a recording of the replay ends the same way
+            record_end(how);  // a recording of the replay ends the same way
             steps_ = 0;
-            throw ProgramExit{status, {}};
+            throw how;
         }
     }
 }
@@ -153,13 +156,18 @@ void Machine::record(const TapeEvent& event) {
     if (recorder_) recorder_->add(event, clock_.now_us());
 }
 
-void Machine::record_end(int status) {
+void Machine::record_end(const ProgramExit& how) {
     if (end_recorded_ || !recorder_) return;
-    if (status != ProgramExit::kNormal && status != ProgramExit::kHarnessStop) return;
+    // Ends of the program's own (its end, a failure path, an internal error) follow
+    // from the readings before them.
+    const bool outside = how.status == ProgramExit::kNormal ||
+                         how.status == ProgramExit::kHarnessStop || !how.outside.empty();
+    if (!outside) return;
     end_recorded_ = true;
     TapeEvent e{TapeEvent::Kind::kEnd};
-    e.value = status;
+    e.value = how.status;
     e.steps = steps_;
+    e.text = how.outside;
     recorder_->add(e, clock_.now_us());
 }
 

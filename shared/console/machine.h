@@ -218,8 +218,9 @@ class Machine : private FileReadWatcher {
     // Counts a replayed empty key poll against the time limit.
     void replay_empty_poll();
     void record(const TapeEvent& event);
-    // The outside ended the program (a close, the harness): recorded once.
-    void record_end(int status);
+    // The outside ended the program (a close, the harness, the display gone): recorded
+    // once.
+    void record_end(const ProgramExit& how);
     void file_read(const std::string& path, const std::optional<std::string>& bytes) override;
     // Brings input in through the front end; waits while the front end holds the
     // program; ends the program when a close was requested.

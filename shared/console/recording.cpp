@@ -184,7 +184,8 @@ std::string event_line(const TapeEvent& e) {
         case Kind::kPrinter:
             return "p " + std::to_string(e.value);
         case Kind::kEnd:
-            return "q " + std::to_string(e.value) + " " + std::to_string(e.steps);
+            return "q " + std::to_string(e.value) + " " + std::to_string(e.steps) +
+                   (e.text.empty() ? std::string() : " " + e.text);
     }
     return {};
 }
@@ -273,12 +274,19 @@ std::optional<TapeEvent> parse_event_line(std::string_view line) {
         }
         case 'q': {
             e.kind = TapeEvent::Kind::kEnd;
-            if (f.size() != 3) return std::nullopt;
+            if (f.size() != 3 && f.size() != 4) return std::nullopt;
             const auto status = number<int>(f[1]);
             const auto steps = non_negative(f[2]);
-            if (!status || (*status != 0 && *status != 3) || !steps) return std::nullopt;
+            if (!status || !steps) return std::nullopt;
+            // A closed window and the harness's stop, or an error end that the outside
+            // brought and the recording names.
+            if (f.size() == 3
+                    ? *status != 0 && *status != 3
+                    : *status != ProgramExit::kInternal || !ProgramExit::outside_end(f[3]))
+                return std::nullopt;
             e.value = *status;
             e.steps = *steps;
+            if (f.size() == 4) e.text = std::string(f[3]);
             return e;
         }
         default:

@@ -20,6 +20,8 @@
 //   p OK              the printer took a page (1) or not (0)
 //   q STATUS STEPS    the outside ended the program (0 closed, 3 the harness stopped
 //                     it), STEPS calls of the machine after the event before
+//   q 1 STEPS WHY     the outside ended the program on an error: WHY names it
+//                     ("display": the window's display went away)
 //   * N               the event before, N more times
 #include <array>
 #include <cstdint>
@@ -38,7 +40,8 @@ namespace gamepack {
 struct TapeEvent {
     enum class Kind : uint8_t { kKey, kShift, kClock, kMouse, kFile, kPrinter, kEnd };
     Kind kind = Kind::kKey;
-    std::string text{};              // kKey: the key's text; kFile: the file's name
+    std::string text{};              // kKey: the key's text; kFile: the file's name;
+                                     // kEnd: the word of an error end (ProgramExit::outside)
     int64_t value = 0;               // kShift: word; kClock: delta us; kFile: size, -1 unreadable;
                                      // kPrinter: 1 or 0; kEnd: exit status
     uint64_t digest = 0;             // kFile

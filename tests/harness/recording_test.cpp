@@ -34,6 +34,8 @@ TEST(RecordingLines, EveryEventRoundTrips) {
     unreadable.value = -1;
     TapeEvent end = of(TapeEvent::Kind::kEnd, 3);
     end.steps = 7;
+    TapeEvent display_lost = of(TapeEvent::Kind::kEnd, 1);
+    display_lost.text = "display";
     const struct {
         TapeEvent event;
         std::string line;
@@ -49,6 +51,7 @@ TEST(RecordingLines, EveryEventRoundTrips) {
         {unreadable, "f ECORA7.DAT -"},
         {of(TapeEvent::Kind::kPrinter, 0), "p 0"},
         {end, "q 3 7"},
+        {display_lost, "q 1 0 display"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(event_line(c.event), c.line);
@@ -56,9 +59,27 @@ TEST(RecordingLines, EveryEventRoundTrips) {
         ASSERT_TRUE(back) << c.line;
         EXPECT_EQ(*back, c.event) << c.line;
     }
-    for (const char* bad :
-         {"", "x", "kk", "k 256 1", "k 0 72", "k 97", "s -1", "c -5", "c 1 2", "m 3 0 0 1 100",
-          "m 3 0 0 1 100 99999", "f A 3 12", "f A", "p 2", "q 1 0", "q 0 -1", "f %4 -", "k 97 -3"})
+    for (const char* bad : {"",
+                            "x",
+                            "kk",
+                            "k 256 1",
+                            "k 0 72",
+                            "k 97",
+                            "s -1",
+                            "c -5",
+                            "c 1 2",
+                            "m 3 0 0 1 100",
+                            "m 3 0 0 1 100 99999",
+                            "f A 3 12",
+                            "f A",
+                            "p 2",
+                            "q 1 0",
+                            "q 0 -1",
+                            "f %4 -",
+                            "k 97 -3",
+                            "q 0 0 display",
+                            "q 1 0 elsewhere",
+                            "q 1 0 display 1"})
         EXPECT_FALSE(parse_event_line(bad)) << '"' << bad << '"';
 }
 
