@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
     std::ifstream in(argv[1], std::ios::binary);
     if (!in) {
         std::fprintf(stderr, "keys-from-recording: cannot read %s\n",
-                     gamepack::quoted(argv[1]).c_str());
+                     gamepack::quote_outside(argv[1]).c_str());
         return 1;
     }
     std::ostringstream text;
@@ -25,8 +25,8 @@ int main(int argc, char** argv) {
     std::string error;
     const auto tape = gamepack::Tape::parse(text.str(), error);
     if (!tape) {
-        std::fprintf(stderr, "keys-from-recording: %s %s\n", gamepack::quoted(argv[1]).c_str(),
-                     gamepack::one_line(error).c_str());
+        std::fprintf(stderr, "keys-from-recording: %s %s\n",
+                     gamepack::quote_outside(argv[1]).c_str(), gamepack::one_line(error).c_str());
         return 1;
     }
     const std::string script = gamepack::key_script_from(*tape);

@@ -221,13 +221,14 @@ void Machine::file_read(const std::string& path, const std::optional<std::string
     const int64_t number = tape_->taken() + 1;
     const TapeEvent recorded = replay_take(TapeEvent::Kind::kFile);
     if (recorded.text != e.text)
-        throw ProgramExit{ProgramExit::kInternal, "replay: event " + std::to_string(number) +
-                                                      " is a read of " + quoted(recorded.text) +
-                                                      ", but the program reads " + quoted(e.text)};
+        throw ProgramExit{ProgramExit::kInternal,
+                          "replay: event " + std::to_string(number) + " is a read of " +
+                              quote_outside(recorded.text) + ", but the program reads " +
+                              quote_outside(e.text)};
     if (recorded.value != e.value || recorded.digest != e.digest) {
         const std::string now = bytes ? "its bytes differ" : "it cannot be read now";
         throw ProgramExit{ProgramExit::kInternal, "replay: event " + std::to_string(number) + ": " +
-                                                      quoted(e.text) +
+                                                      quote_outside(e.text) +
                                                       " is not the file recorded (" + now + ")"};
     }
 }

@@ -177,13 +177,13 @@ int run_program_once(const std::string& name, int argc, char** argv,
         // A recording of another program, or of another version, is not this one's.
         const RecordingHeader& h = replay->header();
         if (h.program != name) {
-            complain(name, "GAMEPACK_REPLAY: the recording is of " + quoted(h.program) +
+            complain(name, "GAMEPACK_REPLAY: the recording is of " + quote_outside(h.program) +
                                ", not of " + name);
             return ProgramExit::kInternal;
         }
         if (h.version != kVersion) {
             complain(name, "GAMEPACK_REPLAY: the recording was made by version " +
-                               quoted(h.version) + ", this is version " + kVersion);
+                               quote_outside(h.version) + ", this is version " + kVersion);
             return ProgramExit::kInternal;
         }
     }
@@ -242,7 +242,7 @@ int run_program_once(const std::string& name, int argc, char** argv,
         }
         // The program's run is over: nothing more is recorded.
         if (!pc.finish_recording())
-            write_errors.push_back("cannot write the recording " + quoted(record_path));
+            write_errors.push_back("cannot write the recording " + quote_outside(record_path));
         try {
             chosen.front_end->finish(pc, how);
         } catch (const std::exception& e) {

@@ -93,7 +93,7 @@ std::string shown_text(std::string_view text, bool in_quotes, size_t most, bool&
 
 }  // namespace
 
-std::string quoted(std::string_view value) {
+std::string quote_outside(std::string_view value) {
     bool cut = false;
     std::string out = "\"" + shown_text(value, true, kQuotedBytes, cut) + "\"";
     if (cut) out += " (" + std::to_string(value.size()) + " bytes)";

@@ -11,7 +11,7 @@ namespace gamepack {
 // UTF-8, quote and backslash written as an escape (\n, \r, \t, \", \\, \xHH); one that
 // would show longer than a line's worth is cut there, with "..." and its length in
 // bytes after it.
-std::string quoted(std::string_view value);
+std::string quote_outside(std::string_view value);
 
 // A message made one line of bounded length: its control characters, C1 controls and
 // bytes that are no UTF-8 written as escapes, and cut when far too long. The last step

@@ -314,7 +314,7 @@ std::unique_ptr<Recorder> Recorder::create(const std::string& path, const Record
                                            std::string& error) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) {
-        error = "cannot create the recording " + quoted(path);
+        error = "cannot create the recording " + quote_outside(path);
         return nullptr;
     }
     std::unique_ptr<Recorder> r(new Recorder(file));
@@ -478,7 +478,7 @@ std::optional<Tape> Tape::parse(std::string_view text, std::string& error) {
             continue;
         }
         auto e = parse_event_line(line);
-        if (!e) return fail("a malformed event " + quoted(line));
+        if (!e) return fail("a malformed event " + quote_outside(line));
         if (e->kind == TapeEvent::Kind::kClock) {
             // Entries keep the step; the tape adds the steps up as it is taken.
             if (e->value > kLatestUs - clock_us) return fail("a clock reading out of range");
@@ -594,7 +594,7 @@ std::string key_token(const std::string& text) {
 std::string key_script_from(const Tape& source) {
     Tape tape = source;
     std::string out =
-        "# keys and mouse moves of a recording of " + quoted(tape.header().program) + "\n";
+        "# keys and mouse moves of a recording of " + quote_outside(tape.header().program) + "\n";
     int64_t previous_us = 0;
     int last_x = -1, last_y = -1, last_buttons = -1;
     auto at = [&](int64_t t_us) {

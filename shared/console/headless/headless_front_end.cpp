@@ -40,7 +40,7 @@ void HeadlessFrontEnd::pump(Machine& pc) {
                 break;
             case ScriptEvent::Kind::kSnap:
                 if (!write_output_file(e.path, screen_dump(pc)))
-                    write_errors_.push_back("cannot write the snap " + quoted(e.path));
+                    write_errors_.push_back("cannot write the snap " + quote_outside(e.path));
                 break;
         }
     }

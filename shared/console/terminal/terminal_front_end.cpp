@@ -157,7 +157,7 @@ class TerminalFrontEnd : public FrontEnd {
         g_restore.have_modes = tcgetattr(STDIN_FILENO, &g_restore.modes) == 0;
         screen_ = newterm(nullptr, stdout, stdin);
         if (screen_ == nullptr) {
-            error = "cannot use the terminal " + quoted(term);
+            error = "cannot use the terminal " + quote_outside(term);
             return false;
         }
         set_term(screen_);
