@@ -18,6 +18,7 @@
 #include "console/keyboard.h"
 #include "console/machine.h"
 #include "console/printer/lp_printer.h"
+#include "console/quote.h"
 #include "console/terminal/terminal_colours.h"
 
 // After the machine's headers: curses defines macros with common names.
@@ -156,7 +157,7 @@ class TerminalFrontEnd : public FrontEnd {
         g_restore.have_modes = tcgetattr(STDIN_FILENO, &g_restore.modes) == 0;
         screen_ = newterm(nullptr, stdout, stdin);
         if (screen_ == nullptr) {
-            error = std::string("cannot use the terminal \"") + term + "\"";
+            error = "cannot use the terminal " + quote_outside(term);
             return false;
         }
         set_term(screen_);
