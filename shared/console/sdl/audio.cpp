@@ -9,6 +9,7 @@
 #include <span>
 
 #include "console/sdl/quiet_stderr.h"
+#include "console/sdl/session_bus.h"
 #include "tones/synth.h"
 
 namespace gamepack {
@@ -34,6 +35,7 @@ class SdlAudio : public AudioOut {
     }
 
     bool start() {
+        no_session_bus_autolaunch();
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
         subsystem_ = true;
         return open_device();

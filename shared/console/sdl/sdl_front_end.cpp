@@ -27,6 +27,7 @@
 #include "console/sdl/display_fd.h"
 #include "console/sdl/graphics_card.h"
 #include "console/sdl/quiet_stderr.h"
+#include "console/sdl/session_bus.h"
 #include "console/sdl/view.h"
 
 namespace gamepack {
@@ -65,6 +66,7 @@ bool shows_something() {
 class VideoSubsystem {
   public:
     bool init() {
+        no_session_bus_autolaunch();
         ok_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
         return ok_;
     }
@@ -220,21 +222,24 @@ class SdlFrontEnd : public FrontEnd {
             error = std::string("no renderer (") + SDL_GetError() + ")";
             return false;
         }
-        picture_tex_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB24,
-                                             SDL_TEXTUREACCESS_STREAMING, view::kPictureWidth,
-                                             view::kPictureHeight));
-        if (!picture_tex_) {
-            error = std::string("no texture (") + SDL_GetError() + ")";
-            return false;
-        }
-        SDL_SetTextureScaleMode(picture_tex_.get(), SDL_ScaleModeNearest);
         targets_ = SDL_RenderTargetSupported(renderer_.get()) == SDL_TRUE;
         SDL_RendererInfo info{};
         software_ = SDL_GetRendererInfo(renderer_.get(), &info) == 0 &&
                     (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-        if (software_) choose_packing();
+        if (software_) {
+            choose_packing();
+        } else {
+            // The picture as the renderer takes it, to enlarge and filter there.
+            picture_tex_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB24,
+                                                 SDL_TEXTUREACCESS_STREAMING, view::kPictureWidth,
+                                                 view::kPictureHeight));
+            if (!picture_tex_) {
+                error = std::string("no texture (") + SDL_GetError() + ")";
+                return false;
+            }
+            SDL_SetTextureScaleMode(picture_tex_.get(), SDL_ScaleModeNearest);
+        }
         picture_.assign(static_cast<size_t>(kWidth) * kHeight, Rgb{0, 0, 0});
-        SDL_ShowCursor(SDL_DISABLE);
         SDL_StartTextInput();
         display_fd_ = display_fd(window_.get());
         return true;
@@ -545,6 +550,12 @@ class SdlFrontEnd : public FrontEnd {
             present_in_place(pc, new_size, resend, changed);
         else
             present_rendered(pc, new_size, changed);
+        if (!pointer_hidden_once_) {
+            // The pointer is hidden over the picture (unless the program shows it) once
+            // the first picture is out: making its empty shape can wait until then.
+            pointer_hidden_once_ = true;
+            if (!pointer_shown_) SDL_ShowCursor(SDL_DISABLE);
+        }
         pumped_us_ = -1;  // presenting can read events off the connection: look again soon
     }
 
@@ -786,6 +797,7 @@ class SdlFrontEnd : public FrontEnd {
     bool report_key_ = false;
     std::optional<Key> pending_keypad_;  // a keypad key waiting to see whether text follows
     bool pointer_shown_ = false;
+    bool pointer_hidden_once_ = false;
     int reported_x_ = 0, reported_y_ = 0;
 };
 
