@@ -39,7 +39,7 @@ void PlayerInput::pointer(Machine& pc, const Layout& layout, int x, int y, int b
     pc.input(InputEvent::pointer(px, py, buttons));
 }
 
-std::optional<bool> PlayerInput::pointer_shown(const Machine& pc) {
+std::optional<bool> PlayerInput::pointer_change(const Machine& pc) {
     const bool shown = pc.mouse_state().shown;
     if (shown == pointer_shown_) return std::nullopt;
     pointer_shown_ = shown;

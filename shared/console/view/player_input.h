@@ -42,7 +42,9 @@ class PlayerInput {
     void pointer(Machine& pc, const Layout& layout, int x, int y, int buttons);
     // Whether the pointer is to show, when the program has changed that since the last
     // call; nothing otherwise.
-    std::optional<bool> pointer_shown(const Machine& pc);
+    std::optional<bool> pointer_change(const Machine& pc);
+    // Whether the pointer shows, as the last change left it.
+    bool pointer_shown() const { return pointer_shown_; }
 
     // A failure report is on the screen: it stays there until a key that is not a
     // modifier, or until the player closes the window (leaves the page). The machine's

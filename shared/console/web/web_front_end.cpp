@@ -325,7 +325,7 @@ class WebFrontEnd : public FrontEnd {
         // The shift state follows the real modifiers.
         input_.held(pc, held_keys(static_cast<unsigned>(modifiers_), kModifierBits));
         // The pointer is shown as the program asks.
-        if (const auto shown = input_.pointer_shown(pc)) gamepack_web_pointer(*shown ? 1 : 0);
+        if (const auto shown = input_.pointer_change(pc)) gamepack_web_pointer(*shown ? 1 : 0);
     }
 
     // The text cursor shows on the text screen where the program shows it; the page
