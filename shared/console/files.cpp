@@ -359,8 +359,22 @@ bool Files::update(const std::string& path, FileKind kind, const Merge& merge) c
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     }
-    if (storage_) storage_->refresh(path);
-    const bool ok = replace(path, merge(read_text(path, kind)));
+    // The storage's lock, held from the read to the write however the update ends.
+    struct StorageUpdate {
+        FileStorage* storage;
+        const std::string& path;
+        StorageUpdate(FileStorage* s, const std::string& p) : storage(s), path(p) {
+            if (storage) storage->update_begins(path);
+        }
+        ~StorageUpdate() {
+            if (storage) storage->update_ends(path);
+        }
+    };
+    bool ok = false;
+    {
+        const StorageUpdate held(storage_, path);
+        ok = replace(path, merge(read_text(path, kind)));
+    }
     if (locked) ::flock(lock.get(), LOCK_UN);
     return ok;
 }

@@ -57,6 +57,35 @@ mergeInto(LibraryManager.library, {
     });
   },
 
+  // A page's update of its score files holds the lock of their storage, named after
+  // the storage's folder, for all the pages of the site (navigator.locks): from
+  // reading the storage in to writing it out. Without Web Locks there is no lock.
+  gamepack_web_lock_storage__deps: ['$Asyncify'],
+  gamepack_web_lock_storage: function (path) {
+    var name = 'gamepack-storage:' + UTF8ToString(path);
+    if (!navigator.locks) return;
+    return Asyncify.handleSleep(function (wakeUp) {
+      var held = false;
+      navigator.locks.request(name, function () {
+        return new Promise(function (release) {
+          held = true;
+          Module.gamepackReleaseStorage = release;
+          wakeUp();
+        });
+      }).catch(function (error) {
+        // The lock could not be had: the update goes on without it.
+        Module.gamepackHost.storageFailed(error);
+        if (!held) wakeUp();
+      });
+    });
+  },
+
+  gamepack_web_unlock_storage: function (path) {
+    var release = Module.gamepackReleaseStorage;
+    Module.gamepackReleaseStorage = null;
+    if (release) release();
+  },
+
   gamepack_web_load_storage__deps: ['$Asyncify', '$FS'],
   // Reading the storage in drops what was never written out, such as a folder just
   // made for a file about to be saved: that folder is made again.
