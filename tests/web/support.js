@@ -16,10 +16,11 @@ const pageDir = process.env.GAMEPACK_WEB_PAGE || path.join(source, 'build-web', 
 const binDir = process.env.GAMEPACK_BIN_DIR || path.join(source, 'build', 'bin');
 const browserPath = process.env.GAMEPACK_CHROMIUM || '/usr/bin/chromium';
 
-// Serves the built page on a free port of 127.0.0.1; resolves to its address.
-function servePage() {
+// Serves the built page (or the page in `folder`) on a free port of 127.0.0.1; resolves
+// to its address.
+function servePage(folder) {
   return new Promise(function (resolve, reject) {
-    const server = spawn(process.execPath, [path.join(source, 'scripts', 'serve-web.js'), pageDir, '0'],
+    const server = spawn(process.execPath, [path.join(source, 'scripts', 'serve-web.js'), folder || pageDir, '0'],
       { stdio: ['ignore', 'pipe', 'inherit'] });
     let out = '';
     server.stdout.on('data', function (chunk) {
@@ -54,10 +55,11 @@ function servedForTests() {
   return served;
 }
 
-// A page of its own browser context (its own storage), 1280x960 so that the 4:3 area
-// fills it, with every console error and uncaught exception kept in `errors`.
+// A page of its own browser context (its own storage), 1280x1000 so that the 4:3 area
+// fills the canvas under the game's bar (40 pixels), with every console error and
+// uncaught exception kept in `errors`.
 async function openPage(browser, options) {
-  const contextOptions = Object.assign({ viewport: { width: 1280, height: 960 }, timezoneId: 'UTC' },
+  const contextOptions = Object.assign({ viewport: { width: 1280, height: 1000 }, timezoneId: 'UTC' },
     options || {});
   const context = await browser.newContext(contextOptions);
   const page = await context.newPage();
