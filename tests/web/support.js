@@ -69,6 +69,20 @@ async function openPage(browser, options) {
   return page;
 }
 
+// `count` pages of one browser context (one storage, one clock), as openPage makes them.
+async function openPages(browser, count) {
+  const first = await openPage(browser);
+  const pages = [first];
+  while (pages.length < count) {
+    const page = await first.context().newPage();
+    page.errors = [];
+    page.on('console', (m) => { if (m.type() === 'error') page.errors.push(m.text()); });
+    page.on('pageerror', (e) => page.errors.push(String(e)));
+    pages.push(page);
+  }
+  return pages;
+}
+
 const pageState = (page) => page.evaluate(() => {
   const s = Object.assign({}, window.gamepackPage);
   delete s.audio;
@@ -159,7 +173,8 @@ function assertLike(l, what, pixels) {
 }
 
 module.exports = {
-  source, pageDir, binDir, servePage, launchBrowser, servedForTests, openPage, pageState, waitForFrames, harness,
+  source, pageDir, binDir, servePage, launchBrowser, servedForTests, openPage, openPages, pageState, waitForFrames,
+  harness,
   likeness, assertLike,
 };
 
@@ -211,8 +226,11 @@ async function onPage(page, x, y) {
 // Plays the keys (and the mouse) on a page whose clock was installed and paused at the
 // program's start: time runs on to each event's moment (every timer firing as it
 // comes), the key is pressed or the mouse moved, and at the end time runs on to
-// `endAt`.
-async function playKeys(page, events, endAt) {
+// `endAt`. Given pages of one context (one clock), each key goes to each page in turn,
+// at the same moment.
+async function playKeys(pages, events, endAt) {
+  if (!Array.isArray(pages)) pages = [pages];
+  const page = pages[0];
   let now = 0;
   let left = false;
   const runTo = async (t) => {
@@ -230,7 +248,7 @@ async function playKeys(page, events, endAt) {
       if (!(buttons & 1) && left) await page.mouse.up();
       left = (buttons & 1) !== 0;
     } else {
-      await page.keyboard.press(key);
+      for (const p of pages) await p.keyboard.press(key);
     }
   }
   if (endAt !== undefined) await runTo(endAt);
