@@ -8,7 +8,8 @@
 #   scripts/setup.sh web           what building the page needs (Debian's emscripten
 #                                  and node); configures build-web/. Builds nothing.
 #   scripts/setup.sh test [PRESET] the test tools as well (among them emscripten, node,
-#                                  chromium and the npm packages of the page's tests);
+#                                  chromium and the npm packages of the page's tests
+#                                  and benchmark);
 #                                  configures PRESET (default: default) with the tests
 #                                  and builds all of it. The page itself is built by its
 #                                  tests (tests/web/run build).
@@ -78,14 +79,16 @@ if [ "$mode" = web ]; then
 fi
 
 # The page's tests: Playwright's client from npm (Debian's node packs npm in its own
-# package; another node brings its own), installed as the lock file says whenever it
-# changed.
+# package; another node brings its own); the page's benchmark: xterm.js, the terminal
+# it measures the page beside. Each installed as its lock file says whenever it changed.
 command -v npm >/dev/null || install_more npm
-if ! cmp -s tests/web/package-lock.json tests/web/node_modules/.gamepack-lock; then
-    echo "setup: installing the npm packages of tests/web" >&2
-    (cd tests/web && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
-    cp tests/web/package-lock.json tests/web/node_modules/.gamepack-lock
-fi
+for folder in tests/web bench; do
+    if ! cmp -s "$folder/package-lock.json" "$folder/node_modules/.gamepack-lock"; then
+        echo "setup: installing the npm packages of $folder" >&2
+        (cd "$folder" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
+        cp "$folder/package-lock.json" "$folder/node_modules/.gamepack-lock"
+    fi
+done
 
 cmake --preset "$preset" -DGAMEPACK_TESTS=ON -DGAMEPACK_WERROR="${GAMEPACK_WERROR:-OFF}" >/dev/null
 cmake --build --preset "$preset" -- -k 0

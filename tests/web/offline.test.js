@@ -1,6 +1,7 @@
-// The page after its first visit needs no server: its service worker keeps every file,
-// so that with the network gone a reload opens the list, a game starts and plays as
-// the harness plays it; and when the server has a new build, the page takes it.
+// The page after its first visit needs no server: Chromium can install it, its service
+// worker keeps every file, so that with the network gone a reload opens the list, a
+// game starts and plays as the harness plays it; and when the server has a new build,
+// the page takes it.
 'use strict';
 const assert = require('node:assert');
 const { spawnSync } = require('node:child_process');
@@ -28,6 +29,15 @@ test('after the first visit the pack opens and plays with the network gone', asy
   const page = await web.openPage(served.browser);
   await page.goto(served.url);
   await keptForOffline(page);
+  // Chromium would install it: its manifest, icons and worker as installing asks (but
+  // for the test's browser context, which like a private window installs nothing).
+  const cdp = await page.context().newCDPSession(page);
+  const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+  assert.deepStrictEqual(installabilityErrors.filter((e) => e.errorId !== 'in-incognito'), [],
+    'the page can be installed');
+  const { errors: manifestErrors } = await cdp.send('Page.getAppManifest');
+  assert.deepStrictEqual(manifestErrors, [], 'the manifest reads without a fault');
+  await cdp.detach();
   await page.context().setOffline(true);
   assert.strictEqual(await page.evaluate(() => fetch('page.css?from-the-network', { cache: 'no-store' })
     .then(() => 'fetched', () => 'offline')), 'fetched', 'the worker answers from what it keeps');
