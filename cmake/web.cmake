@@ -47,8 +47,9 @@ set(GAMEPACK_WEB_NEVER_WAITS
   "* std::__2::locale::*" "* std::__2::__fs::*" "* std::__2::vector*" "* std::__2::__double_or_nothing*"
   # The C++ runtime and the C library.
   "operator new*" "__cxxabiv1::*" "__cxa_*" "__dynamic_cast" "*printf*"
+  # (Not fsync: on the browser's storage it writes the storage out, and waits for it.)
   "fmt_fp" "__floatscan" "scanexp" "sscanf" "printf_core" "pop_arg" "pad" "out" "fclose" "fflush"
-  "fread" "fseek" "fsync" "fwrite" "kill" "__fseeko*" "__ftello*" "__fwritex" "__shgetc" "__toread"
+  "fread" "fseek" "fwrite" "__fseeko*" "__ftello*" "__fwritex" "__shgetc" "__toread"
   # The headless front end never gives the browser its turn: its time is virtual.
   "gamepack::HeadlessFrontEnd::*" "gamepack::SoundOutputs::*" "gamepack::write_output*"
   # The machine's pure helpers: pictures, texts, numbers, parsers, recordings.

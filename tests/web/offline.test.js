@@ -48,10 +48,7 @@ test('after the first visit the pack opens and plays with the network gone', asy
   await page.click('button[data-game=rollgrid]');
   await web.waitForFrames(page);
   await web.playKeys(page, events, end);
-  const l = await web.likeness(page, want.png);
-  console.log('rollgrid offline: ' + (l.farOffShare * 100).toFixed(3) + ' % of pixels far off, mean ' +
-    l.meanLevels.toFixed(3) + ' levels');
-  web.assertLike(l, 'Rollgrid played offline');
+  await web.assertShowsLike(page, want.png, 'Rollgrid played offline');
   assert.deepStrictEqual(page.errors, []);
   await page.context().close();
 });

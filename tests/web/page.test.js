@@ -51,10 +51,7 @@ for (const game of games) {
     await web.waitForFrames(page);
     assert.strictEqual(await page.isVisible('#list'), false, 'the list gives way to the game');
     await page.clock.runFor(2000);
-    const l = await web.likeness(page, want);
-    console.log(game.name + ' title: ' + (l.farOffShare * 100).toFixed(3) + ' % of pixels far off, mean ' +
-      l.meanLevels.toFixed(3) + ' levels');
-    web.assertLike(l, game.name + "'s title");
+    await web.assertShowsLike(page, want, game.name + "'s title");
     // Leaving the game returns to the list.
     await page.clock.resume();
     await page.click('#leave');

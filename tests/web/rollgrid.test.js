@@ -49,10 +49,7 @@ test('Rollgrid plays to its score box, and the score is kept after a reload', as
   await page.goto(served.url + '#rollgrid');
   await web.waitForFrames(page);
   await web.playKeys(page, events, box);
-  const l = await web.likeness(page, atBox.png);
-  console.log('rollgrid score box: ' + (l.farOffShare * 100).toFixed(3) + ' % of pixels far off, mean ' +
-    l.meanLevels.toFixed(3) + ' levels');
-  web.assertLike(l, "Rollgrid's score box");
+  await web.assertShowsLike(page, atBox.png, "Rollgrid's score box");
   await web.playKeys(page, end.map(([t, k]) => [t - box, k]), 5);
   // Saving waits for the browser's storage, which takes real time: the clock runs on
   // until the game has ended.

@@ -172,10 +172,19 @@ function assertLike(l, what, pixels) {
     ' levels (at most ' + (share * 100).toFixed(3) + ' % and 6)');
 }
 
+// Compares what the page shows with the harness's PNG (likeness), prints how far off it
+// is, and asserts it within the tolerance (assertLike).
+async function assertShowsLike(page, harnessPng, what, pixels) {
+  const l = await likeness(page, harnessPng);
+  console.log(what + ': ' + (l.farOffShare * 100).toFixed(3) + ' % of pixels far off, mean ' +
+    l.meanLevels.toFixed(3) + ' levels');
+  assertLike(l, what, pixels);
+}
+
 module.exports = {
   source, pageDir, binDir, servePage, launchBrowser, servedForTests, openPage, openPages, pageState, waitForFrames,
   harness,
-  likeness, assertLike,
+  likeness, assertLike, assertShowsLike,
 };
 
 // A timed key script: [seconds from the program's start, key] pairs, where a key is
