@@ -13,8 +13,10 @@
 #   the trampolines by which a call that may throw is made) as a call that may wait, and
 #   then takes in nearly the whole module. GAMEPACK_WEB_NEVER_WAITS names the code that
 #   can never be on the stack while the program waits (the standard library's strings,
-#   streams, locales, containers and file system, the C library, the C++ runtime, the
-#   headless front end and the machine's pure helpers), which is left out.
+#   containers and file system, the C library, the C++ runtime, the headless front end
+#   and the machine's pure helpers), which is left out. A pattern that matches nothing
+#   in a program draws a warning from the link; one that matches nothing in any program
+#   is dropped.
 #
 # The trampolines themselves (invoke_*, dynCall_*, legalfunc$*, legalstub$*) lie on
 # the stack of a wait and are never listed. The list is sound as long as nothing named in it can reach a wait: leaving a name out
@@ -24,9 +26,11 @@
 #   (a new wait import, a program body run again from the pump, a front end method that
 #   waits) needs no change here, unless it sits in a family named below: then narrow
 #   that pattern. A new import that suspends joins GAMEPACK_WEB_WAIT_IMPORTS.
-# - Check a change with -DGAMEPACK_WEB_CHECK_WAITS=ON: the modules trap ("unreachable")
-#   where a wait unwinds through a function left out; the page's tests (ctest -L web)
-#   then play every program through its waits.
+# - The build checks it: target web_checked (cmake --build --preset web --target
+#   web_checked) makes build-web/page-checked/, the same page with each module linked
+#   with Asyncify's checks, which trap ("RuntimeError: unreachable") where a wait unwinds
+#   through a function left out. The page's tests play every program through its waits
+#   there too (ctest -L web: web.checked.*).
 # Patterns are matched against the functions' readable (demangled) names; * matches any
 # text.
 set(GAMEPACK_WEB_WAIT_IMPORTS gamepack_web_wait gamepack_web_open_storage gamepack_web_load_storage
@@ -34,33 +38,27 @@ set(GAMEPACK_WEB_WAIT_IMPORTS gamepack_web_wait gamepack_web_open_storage gamepa
 set(GAMEPACK_WEB_NEVER_WAITS
   # The standard library, but for std::function's call (std::__2::__function), which
   # runs a program's body.
-  "std::__2::basic_*" "std::__2::__fs::*" "std::__2::ctype*" "std::__2::num*" "std::__2::__num*"
-  "std::__2::time*" "std::__2::__time*" "std::__2::money*" "std::__2::__money*" "std::__2::codecvt*"
-  "std::__2::locale*" "std::__2::ios_base*" "std::__2::istreambuf*" "std::__2::ostreambuf*"
-  "std::__2::messages*" "std::__2::collate*" "std::__2::to_string*" "std::__2::vector*"
+  "std::__2::basic_*" "std::__2::__fs::*" "std::__2::to_string*" "std::__2::vector*"
   "std::__2::__vector_base*" "std::__2::__split_buffer*" "std::__2::deque*" "std::__2::shared_ptr*"
   "std::__2::__shared*" "std::__2::unique_ptr*" "std::__2::allocator*" "std::__2::system_error*"
-  "std::__2::error_category*" "std::__2::chrono*" "std::__2::char_traits*"
-  "std::__2::enable_if*" "std::__2::_MetaBase*" "std::__2::__libcpp*" "std::__2::__throw*"
-  "std::__2::(anonymous namespace)::*" "* std::__2::(anonymous namespace)::*"
-  "* std::__2::operator*" "* std::__2::__num_get*" "* std::__2::__get_up_to_n_digits*"
-  "* std::__2::locale::*" "* std::__2::__fs::*" "* std::__2::vector*" "* std::__2::__double_or_nothing*"
-  # The C++ runtime and the C library.
-  "operator new*" "__cxxabiv1::*" "__cxa_*" "__dynamic_cast" "*printf*"
-  # (Not fsync: on the browser's storage it writes the storage out, and waits for it.)
-  "fmt_fp" "__floatscan" "scanexp" "sscanf" "printf_core" "pop_arg" "pad" "out" "fclose" "fflush"
-  "fread" "fseek" "fwrite" "__fseeko*" "__ftello*" "__fwritex" "__shgetc" "__toread"
+  "std::__2::error_category*" "std::__2::chrono*" "std::__2::char_traits*" "std::__2::enable_if*"
+  "std::__2::_MetaBase*" "std::__2::__libcpp*" "std::__2::__throw*" "std::__2::(anonymous namespace)::*"
+  "* std::__2::(anonymous namespace)::*" "* std::__2::operator*" "* std::__2::__fs::*"
+  "* std::__2::vector*"
+  # The C++ runtime and the C library. (Not fsync: on the browser's storage it writes
+  # the storage out, and waits for it.)
+  "operator new*" "__cxxabiv1::*" "__cxa_*" "__dynamic_cast" "*printf*" "fmt_fp" "printf_core"
+  "pop_arg" "pad" "out" "fclose" "fflush" "fwrite" "__fseeko*" "__fwritex"
   # The headless front end never gives the browser its turn: its time is virtual.
   "gamepack::HeadlessFrontEnd::*" "gamepack::SoundOutputs::*" "gamepack::write_output*"
   # The machine's pure helpers: pictures, texts, numbers, parsers, recordings.
-  "gamepack::screen_dump*" "gamepack::cp437*" "gamepack::format_*"
-  "gamepack::parse_*" "gamepack::Tape::*" "gamepack::Recorder::*" "gamepack::SoundTimeline::*"
-  "gamepack::event_line*" "gamepack::header_text*" "gamepack::sound_log_text*" "gamepack::wav_header*"
+  "gamepack::screen_dump*" "gamepack::cp437*" "gamepack::format_*" "gamepack::parse_*"
+  "gamepack::Tape::*" "gamepack::Recorder::*" "gamepack::SoundTimeline::*" "gamepack::event_line*"
+  "gamepack::header_text*" "gamepack::sound_log_text*" "gamepack::wav_header*"
   "gamepack::describe_read_problem*" "gamepack::read_bounded*" "gamepack::score_number*"
   "gamepack::basic::val*" "gamepack::palette_names*" "gamepack::read_palette_numbers*"
   "gamepack::read_score_lines*" "gamepack::Files::split_lines*" "gamepack::Files::read_text*"
   "gamepack::Files::read_lines*" "gamepack::Files::score_file*")
-option(GAMEPACK_WEB_CHECK_WAITS "Build the page's modules with checks that every wait unwinds soundly" OFF)
 
 list(JOIN GAMEPACK_WEB_NEVER_WAITS "\n" never_waits)
 set(GAMEPACK_WEB_NEVER_WAITS_FILE ${CMAKE_BINARY_DIR}/asyncify-never-waits.txt)
@@ -85,9 +83,6 @@ function(gamepack_web_module name)
     -sALLOW_MEMORY_GROWTH=1
     "-sEXPORTED_RUNTIME_METHODS=['FS']"
     -lidbfs.js)
-  if(GAMEPACK_WEB_CHECK_WAITS)
-    target_link_options(${name} PRIVATE -sASSERTIONS=1)
-  endif()
   set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${GAMEPACK_WEB_NEVER_WAITS_FILE})
 endfunction()
 
@@ -117,4 +112,46 @@ function(gamepack_web_page)
     DEPENDS ${programs} ${copies} ${template} ${CMAKE_SOURCE_DIR}/cmake/web_worker.cmake
     COMMENT "Writing the page's service worker")
   add_custom_target(web_worker ALL DEPENDS ${worker})
+
+  # The page with its modules checked (above): each program linked again from the same
+  # objects with Asyncify's checks, into page-checked/, beside copies of the page's own
+  # files and its worker. Built only when asked for (the page's tests ask).
+  set(checked_dir ${CMAKE_BINARY_DIR}/page-checked)
+  set(twins)
+  foreach(program ${programs})
+    get_target_property(source_dir ${program} SOURCE_DIR)
+    get_target_property(sources ${program} SOURCES)
+    set(twin_sources)
+    foreach(source ${sources})
+      if(source MATCHES "\\.cpp$")
+        get_filename_component(source ${source} ABSOLUTE BASE_DIR ${source_dir})
+        list(APPEND twin_sources ${source})
+      endif()
+    endforeach()
+    add_executable(${program}_checked EXCLUDE_FROM_ALL ${twin_sources})
+    foreach(property LINK_LIBRARIES LINK_OPTIONS LINK_DEPENDS)
+      get_target_property(value ${program} ${property})
+      if(value)
+        set_target_properties(${program}_checked PROPERTIES ${property} "${value}")
+      endif()
+    endforeach()
+    target_link_options(${program}_checked PRIVATE -sASSERTIONS=1)
+    set_target_properties(${program}_checked PROPERTIES OUTPUT_NAME ${program}
+                          RUNTIME_OUTPUT_DIRECTORY ${checked_dir})
+    add_dependencies(${program}_checked ${program})
+    list(APPEND twins ${program}_checked)
+  endforeach()
+  set(checked_worker ${checked_dir}/service-worker.js)
+  set(copy_commands)
+  foreach(copy ${copies})
+    list(APPEND copy_commands COMMAND ${CMAKE_COMMAND} -E copy ${copy} ${checked_dir}/)
+  endforeach()
+  add_custom_command(
+    OUTPUT ${checked_worker}
+    ${copy_commands}
+    COMMAND ${CMAKE_COMMAND} -DPAGE=${checked_dir} -DTEMPLATE=${template}
+            -P ${CMAKE_SOURCE_DIR}/cmake/web_worker.cmake
+    DEPENDS ${twins} ${copies} ${template} ${CMAKE_SOURCE_DIR}/cmake/web_worker.cmake
+    COMMENT "Writing the checked page's files")
+  add_custom_target(web_checked DEPENDS ${checked_worker})
 endfunction()

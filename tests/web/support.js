@@ -55,31 +55,31 @@ function servedForTests() {
   return served;
 }
 
+// Keeps every console error and uncaught exception of `page` in `page.errors`, and
+// prints the exceptions as they come.
+function watchErrors(page) {
+  page.errors = [];
+  page.on('console', (m) => { if (m.type() === 'error') page.errors.push(m.text()); });
+  page.on('pageerror', (e) => {
+    page.errors.push(String(e));
+    console.log('page error: ' + (e.stack || e));
+  });
+  return page;
+}
+
 // A page of its own browser context (its own storage), 1280x1000 so that the 4:3 area
-// fills the canvas under the game's bar (40 pixels), with every console error and
-// uncaught exception kept in `errors`.
+// fills the canvas under the game's bar (40 pixels), its errors watched.
 async function openPage(browser, options) {
   const contextOptions = Object.assign({ viewport: { width: 1280, height: 1000 }, timezoneId: 'UTC' },
     options || {});
   const context = await browser.newContext(contextOptions);
-  const page = await context.newPage();
-  page.errors = [];
-  page.on('console', (m) => { if (m.type() === 'error') page.errors.push(m.text()); });
-  page.on('pageerror', (e) => page.errors.push(String(e)));
-  return page;
+  return watchErrors(await context.newPage());
 }
 
 // `count` pages of one browser context (one storage, one clock), as openPage makes them.
 async function openPages(browser, count) {
-  const first = await openPage(browser);
-  const pages = [first];
-  while (pages.length < count) {
-    const page = await first.context().newPage();
-    page.errors = [];
-    page.on('console', (m) => { if (m.type() === 'error') page.errors.push(m.text()); });
-    page.on('pageerror', (e) => page.errors.push(String(e)));
-    pages.push(page);
-  }
+  const pages = [await openPage(browser)];
+  while (pages.length < count) pages.push(watchErrors(await pages[0].context().newPage()));
   return pages;
 }
 
