@@ -38,13 +38,13 @@ void gamepack_web_pointer(int shown);
 void gamepack_web_play(const int16_t* samples, int count, double first, double now, int after_gap);
 // The browser's storage under `path`: mounted and read in; locked against the other
 // pages of the site (the browser's Web Locks: a page saving into the same storage
-// waits) and unlocked; read in again (what other pages saved meanwhile), keeping the
-// folder `keep` that may not be saved yet; written out after the file `saved` was
-// replaced.
+// waits) and unlocked; read in again (what other pages saved meanwhile) before the file
+// `updated` is updated, keeping its folder that may not be saved yet; written out after
+// the file `saved` was replaced.
 void gamepack_web_open_storage(const char* path);
 void gamepack_web_lock_storage(const char* path);
 void gamepack_web_unlock_storage(const char* path);
-void gamepack_web_load_storage(const char* path, const char* keep);
+void gamepack_web_load_storage(const char* path, const char* updated);
 void gamepack_web_save_storage(const char* path, const char* saved);
 // The program ended with exit status `status`.
 void gamepack_web_exited(int status);
@@ -205,8 +205,7 @@ class WebStorage : public FileStorage {
     void open() { gamepack_web_open_storage(path_.c_str()); }
     void update_begins(const std::string& file) override {
         gamepack_web_lock_storage(path_.c_str());
-        const std::string folder = file.substr(0, file.rfind('/'));
-        gamepack_web_load_storage(path_.c_str(), folder.c_str());
+        gamepack_web_load_storage(path_.c_str(), file.c_str());
     }
     void update_ends(const std::string&) override { gamepack_web_unlock_storage(path_.c_str()); }
     void saved(const std::string& file) override {
