@@ -18,14 +18,18 @@
 #   in a program draws a warning from the link; one that matches nothing in any program
 #   is dropped.
 #
-# The trampolines themselves (invoke_*, dynCall_*, legalfunc$*, legalstub$*) lie on
-# the stack of a wait and are never listed. The list is sound as long as nothing named in it can reach a wait: leaving a name out
-# only costs size, naming one wrongly breaks the program where it waits below it. So:
+# The list is sound as long as nothing named in it can reach a wait: leaving a name
+# out only costs size, naming one wrongly breaks the program where it waits below it
+# (the trampolines invoke_*, dynCall_*, legalfunc$* and legalstub$* lie on the stack of
+# a wait and are never named; nor is fsync, which on the browser's storage waits for
+# the storage to be written out). So:
 # - A function that waits, or calls anything that may wait (directly, through a
 #   virtual call or a std::function), must not match a pattern below. Adding such code
-#   (a new wait import, a program body run again from the pump, a front end method that
-#   waits) needs no change here, unless it sits in a family named below: then narrow
-#   that pattern. A new import that suspends joins GAMEPACK_WEB_WAIT_IMPORTS.
+#   (a new wait import, a program body run again from the pump or a second program run
+#   from inside it, a front end method that waits) needs no change here, unless it sits
+#   in a family named below (the headless front end, say): then narrow that pattern. A
+#   new import that suspends (Asyncify.handleSleep in web_library.js) joins
+#   GAMEPACK_WEB_WAIT_IMPORTS.
 # - The build checks it: target web_checked (cmake --build --preset web --target
 #   web_checked) makes build-web/page-checked/, the same page with each module linked
 #   with Asyncify's checks, which trap ("RuntimeError: unreachable") where a wait unwinds
@@ -45,8 +49,7 @@ set(GAMEPACK_WEB_NEVER_WAITS
   "std::__2::_MetaBase*" "std::__2::__libcpp*" "std::__2::__throw*" "std::__2::(anonymous namespace)::*"
   "* std::__2::(anonymous namespace)::*" "* std::__2::operator*" "* std::__2::__fs::*"
   "* std::__2::vector*"
-  # The C++ runtime and the C library. (Not fsync: on the browser's storage it writes
-  # the storage out, and waits for it.)
+  # The C++ runtime and the C library (not fsync, above).
   "operator new*" "__cxxabiv1::*" "__cxa_*" "__dynamic_cast" "*printf*" "fmt_fp" "printf_core"
   "pop_arg" "pad" "out" "fclose" "fflush" "fwrite" "__fseeko*" "__fwritex"
   # The headless front end never gives the browser its turn: its time is virtual.
