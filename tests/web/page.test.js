@@ -21,7 +21,8 @@ const games = [
 test('the list names the four games and the test card, each with its picture and keys', async () => {
   const page = await web.openPage(served.browser);
   await page.goto(served.url);
-  await page.waitForLoadState('load');
+  await page.waitForFunction(() => Array.from(document.images).every((i) => i.complete), null,
+    { timeout: 10000 });
   const shown = await page.$$eval('#games button', (buttons) => buttons.map((b) => ({
     game: b.dataset.game,
     name: b.innerText.trim(),
@@ -92,14 +93,14 @@ test('the bar shows Leave and Fullscreen above the picture, and fullscreen fills
   assert.match(look.leave.text, /Leave/);
   assert.ok(look.leave.x < look.fullscreen.x && look.menu, 'a place for the menu in the bar');
 
+  // The button says what it does next once the browser has changed over.
   await page.click('#fullscreen');
-  await page.waitForFunction(() => document.fullscreenElement === document.getElementById('game'), null,
-    { timeout: 10000 });
-  assert.strictEqual(await page.innerText('#fullscreen'), 'Leave fullscreen');
+  await page.waitForFunction(() => document.fullscreenElement === document.getElementById('game') &&
+    document.getElementById('fullscreen').textContent === 'Leave fullscreen', null, { timeout: 10000 });
   assert.ok(await page.evaluate(() => document.activeElement.id === 'screen'), 'the keys go to the game');
   await page.click('#fullscreen');
-  await page.waitForFunction(() => !document.fullscreenElement, null, { timeout: 10000 });
-  assert.strictEqual(await page.innerText('#fullscreen'), 'Fullscreen');
+  await page.waitForFunction(() => !document.fullscreenElement &&
+    document.getElementById('fullscreen').textContent === 'Fullscreen', null, { timeout: 10000 });
   assert.deepStrictEqual(page.errors, []);
   await page.context().close();
 });
