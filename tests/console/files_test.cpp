@@ -548,13 +548,13 @@ TEST_F(FilesTest, UpdateHoldsTheStoragesLockFromTheReadToTheWrite) {
     const auto merge = [](const std::optional<std::string>& current) {
         return current.value_or("") + "ours\r\n";
     };
-    ASSERT_TRUE(files.update(path.string(), FileKind::kScore, merge));
+    ASSERT_EQ(files.update(path.string(), FileKind::kScore, merge), Files::Saved::kYes);
     EXPECT_EQ(contents(path), "another page's\r\nours\r\n");
     EXPECT_EQ(storage.calls, (Lines{"begins", "saved", "ends"}));
 
     storage.calls.clear();
     files.inject_write_fault(3);
-    EXPECT_FALSE(files.update(path.string(), FileKind::kScore, merge));
+    EXPECT_EQ(files.update(path.string(), FileKind::kScore, merge), Files::Saved::kWriteFailed);
     EXPECT_EQ(storage.calls, (Lines{"begins", "ends"})) << "a failed write lets go of the lock too";
     files.keep_in(nullptr);
 }
