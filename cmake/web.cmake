@@ -37,7 +37,7 @@
 #   there too (ctest -L web: web.checked.*).
 # Patterns are matched against the functions' readable (demangled) names; * matches any
 # text.
-set(GAMEPACK_WEB_WAIT_IMPORTS gamepack_web_wait gamepack_web_open_storage gamepack_web_load_storage
+set(GAMEPACK_WEB_WAIT_IMPORTS gamepack_web_wait gamepack_web_storage_read gamepack_web_load_storage
     gamepack_web_save_storage gamepack_web_lock_storage)
 set(GAMEPACK_WEB_NEVER_WAITS
   # The standard library, but for std::function's call (std::__2::__function), which

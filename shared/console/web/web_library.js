@@ -38,22 +38,38 @@ mergeInto(LibraryManager.library, {
 
   // The score files live in IndexedDB through Emscripten's IDBFS, one database for each
   // program's folder; every file replaced is written out before the program goes on.
-  gamepack_web_open_storage__deps: ['$Asyncify', '$FS', '$IDBFS'],
+  // Opening begins the reading in and returns at once: the browser reads the storage
+  // while the program starts and shows its first picture, and the program waits for
+  // the end of it (gamepack_web_storage_read) before it touches its files.
+  gamepack_web_open_storage__deps: ['$FS', '$IDBFS'],
   gamepack_web_open_storage: function (path) {
     var where = UTF8ToString(path);
+    var reading = Module.gamepackStorageReading = {done: false, wakeUp: null};
+    function done(error) {
+      if (error) Module.gamepackHost.storageFailed(error);
+      reading.done = true;
+      var wakeUp = reading.wakeUp;
+      reading.wakeUp = null;
+      if (wakeUp) wakeUp();
+    }
+    try {
+      FS.mkdirTree(where);
+      FS.mount(IDBFS, {}, where);
+    } catch (e) {
+      done(e);
+      return;
+    }
+    FS.syncfs(true, done);
+  },
+
+  // Always through handleSleep, which the rewind after a wait passes again: a storage
+  // read in already wakes the program at once, and it goes on without unwinding.
+  gamepack_web_storage_read__deps: ['$Asyncify'],
+  gamepack_web_storage_read: function (path) {
+    var reading = Module.gamepackStorageReading;
     return Asyncify.handleSleep(function (wakeUp) {
-      try {
-        FS.mkdirTree(where);
-        FS.mount(IDBFS, {}, where);
-      } catch (e) {
-        Module.gamepackHost.storageFailed(e);
-        wakeUp();
-        return;
-      }
-      FS.syncfs(true, function (error) {
-        if (error) Module.gamepackHost.storageFailed(error);
-        wakeUp();
-      });
+      if (!reading || reading.done) wakeUp();
+      else reading.wakeUp = wakeUp;
     });
   },
 
