@@ -1,5 +1,5 @@
 # The page (an Emscripten build): one module for each program, NAME.js with NAME.wasm
-# and NAME.data (its data file), beside the page's own files in build-web/page/.
+# (which holds its data file), beside the page's own files in build-web/page/.
 
 # Waiting (Asyncify). A program runs top to bottom; where it waits, its whole call
 # stack is unwound, the browser has its turn, and the stack is wound up again. Asyncify
@@ -87,6 +87,17 @@ function(gamepack_web_module name)
     "-sEXPORTED_RUNTIME_METHODS=['FS']"
     -lidbfs.js)
   set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${GAMEPACK_WEB_NEVER_WAITS_FILE})
+  gamepack_web_drop_data_file(${name} ${CMAKE_BINARY_DIR}/page)
+endfunction()
+
+# A tree built before the modules held their data files has NAME.data beside them,
+# which the service worker would keep.
+function(gamepack_web_drop_data_file target folder)
+  get_target_property(output ${target} OUTPUT_NAME)
+  if(NOT output)
+    set(output ${target})
+  endif()
+  add_custom_command(TARGET ${target} POST_BUILD COMMAND ${CMAKE_COMMAND} -E rm -f ${folder}/${output}.data)
 endfunction()
 
 # The page's own files (web/), copied beside the modules, and the service worker that
@@ -141,6 +152,7 @@ function(gamepack_web_page)
     target_link_options(${program}_checked PRIVATE -sASSERTIONS=1)
     set_target_properties(${program}_checked PROPERTIES OUTPUT_NAME ${program}
                           RUNTIME_OUTPUT_DIRECTORY ${checked_dir})
+    gamepack_web_drop_data_file(${program}_checked ${checked_dir})
     add_dependencies(${program}_checked ${program})
     list(APPEND twins ${program}_checked)
   endforeach()
