@@ -253,9 +253,7 @@ std::vector<std::string> Files::split_lines(std::string_view text) {
 
 std::optional<std::string> Files::read_text(const std::string& path, FileKind kind,
                                             ReadProblem* problem) const {
-    std::optional<std::string> text = read_bounded(path, kind, problem);
-    if (watcher_) watcher_->file_read(path, text);
-    return text;
+    return door_ ? door_->read(path, kind, problem) : read_bounded(path, kind, problem);
 }
 
 std::optional<std::vector<std::string>> Files::read_lines(const std::string& path, FileKind kind,
@@ -360,7 +358,8 @@ bool Files::update(const std::string& path, FileKind kind, const Merge& merge) c
         }
     }
     if (storage_) storage_->refresh(path);
-    const bool ok = replace(path, merge(read_text(path, kind)));
+    const std::string content = merge(read_text(path, kind));
+    const bool ok = door_ ? door_->write(path, content) : replace(path, content);
     if (locked) ::flock(lock.get(), LOCK_UN);
     return ok;
 }

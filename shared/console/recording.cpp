@@ -1,5 +1,6 @@
 #include "console/recording.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cinttypes>
 #include <limits>
@@ -11,7 +12,7 @@ namespace gamepack {
 
 namespace {
 
-constexpr std::string_view kFirstLine = "# gamepack recording 1";
+constexpr std::string_view kFirstLine = "# gamepack recording ";
 constexpr size_t kBlockBytes = 64 * 1024;
 constexpr int64_t kSendEveryUs = 1'000'000;
 // The most events one entry may stand for, and a whole recording: far beyond any play.
@@ -136,6 +137,8 @@ const char* TapeEvent::what(Kind kind) {
             return "a mouse reading";
         case Kind::kFile:
             return "a file read";
+        case Kind::kWrite:
+            return "a file write";
         case Kind::kPrinter:
             return "a printed page";
         case Kind::kEnd:
@@ -151,6 +154,19 @@ uint64_t digest_of(std::string_view bytes) {
         h *= 0x100000001b3ULL;
     }
     return h;
+}
+
+std::string recorded_file_name(std::string_view path) {
+    const size_t slash = path.find_last_of('/');
+    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+TapeEvent file_read_event(std::string_view path, const std::optional<std::string>& bytes) {
+    TapeEvent e{TapeEvent::Kind::kFile};
+    e.text = recorded_file_name(path);
+    e.value = bytes ? static_cast<int64_t>(bytes->size()) : -1;
+    e.digest = bytes ? digest_of(*bytes) : 0;
+    return e;
 }
 
 // ---- lines
@@ -180,6 +196,8 @@ std::string event_line(const TapeEvent& e) {
             if (e.value < 0) return "f " + escape_name(e.text) + " -";
             return "f " + escape_name(e.text) + " " + std::to_string(e.value) + " " +
                    hex64(e.digest);
+        case Kind::kWrite:
+            return "w " + escape_name(e.text) + " " + std::to_string(e.value);
         case Kind::kPrinter:
             return "p " + std::to_string(e.value);
         case Kind::kEnd:
@@ -264,6 +282,15 @@ std::optional<TapeEvent> parse_event_line(std::string_view line) {
             e.digest = *digest;
             return e;
         }
+        case 'w': {
+            e.kind = TapeEvent::Kind::kWrite;
+            if (f.size() != 3 || (f[2] != "0" && f[2] != "1")) return std::nullopt;
+            const auto name = unescape_name(f[1]);
+            if (!name) return std::nullopt;
+            e.text = *name;
+            e.value = f[2] == "1";
+            return e;
+        }
         case 'p': {
             e.kind = TapeEvent::Kind::kPrinter;
             if (f.size() != 2 || (f[1] != "0" && f[1] != "1")) return std::nullopt;
@@ -287,7 +314,7 @@ std::optional<TapeEvent> parse_event_line(std::string_view line) {
 
 std::string header_text(const RecordingHeader& h) {
     std::string out(kFirstLine);
-    out += "\n# program " + escape_name(h.program) + "\n";
+    out += std::to_string(h.format) + "\n# program " + escape_name(h.program) + "\n";
     out += "# version " + escape_name(h.version) + "\n";
     out += "# clock " + clock_text(h.start_of_day_us) + "\n";
     out += "# date " + date_text(h.date) + "\n";
@@ -392,7 +419,10 @@ std::optional<Tape> Tape::parse(std::string_view text, std::string& error) {
             return std::nullopt;
         };
         if (line_no == 1) {
-            if (line != kFirstLine) return fail("not a recording of the game pack");
+            const std::string_view format = line.substr(std::min(line.size(), kFirstLine.size()));
+            if (!line.starts_with(kFirstLine) || (format != "1" && format != "2"))
+                return fail("not a recording of the game pack");
+            tape.header_.format = format[0] - '0';
             continue;
         }
         if (!line.empty() && line[0] == '#') {
@@ -462,6 +492,8 @@ std::optional<Tape> Tape::parse(std::string_view text, std::string& error) {
         }
         auto e = parse_event_line(line);
         if (!e) return fail("a malformed event \"" + std::string(line.substr(0, 40)) + "\"");
+        if (e->kind == TapeEvent::Kind::kWrite && tape.header_.format < 2)
+            return fail("a write in a recording of format 1, which holds none");
         if (e->kind == TapeEvent::Kind::kClock) {
             // Entries keep the step; the tape adds the steps up as it is taken.
             if (e->value > kLatestUs - clock_us) return fail("a clock reading out of range");

@@ -1,0 +1,107 @@
+#include "console/recording_outside.h"
+
+#include <utility>
+
+namespace gamepack {
+
+RecordingOutside::RecordingOutside(std::unique_ptr<Recorder> recorder, Outside& inner,
+                                   const Clock& clock)
+    : recorder_(std::move(recorder)), inner_(inner), clock_(clock) {}
+
+bool RecordingOutside::finish() {
+    if (!recorder_) return true;
+    const bool ok = recorder_->finish();
+    recorder_.reset();
+    return ok;
+}
+
+void RecordingOutside::record(const TapeEvent& event) {
+    calls_.event();
+    if (recorder_) recorder_->add(event, clock_.now_us());
+}
+
+void RecordingOutside::record_end(int status) {
+    if (end_recorded_ || !recorder_) return;
+    if (status != ProgramExit::kNormal && status != ProgramExit::kHarnessStop) return;
+    end_recorded_ = true;
+    TapeEvent e{TapeEvent::Kind::kEnd};
+    e.value = status;
+    e.steps = calls_.count();
+    recorder_->add(e, clock_.now_us());
+}
+
+void RecordingOutside::enter(int64_t call) {
+    calls_.call(call);
+    try {
+        inner_.enter(call);
+    } catch (const ReplayStop&) {
+        throw;
+    } catch (const ProgramExit& e) {
+        record_end(e.status);
+        throw;
+    }
+}
+
+KeyReading RecordingOutside::key() {
+    KeyReading key = inner_.key();
+    TapeEvent e{TapeEvent::Kind::kKey};
+    e.text = key.text;
+    e.at_us = key.at_us;
+    record(e);
+    return key;
+}
+
+uint16_t RecordingOutside::shift_state() {
+    const uint16_t s = inner_.shift_state();
+    TapeEvent e{TapeEvent::Kind::kShift};
+    e.value = s;
+    record(e);
+    return s;
+}
+
+MouseReading RecordingOutside::mouse(MouseRegisters asked) {
+    const MouseReading reading = inner_.mouse(asked);
+    const MouseRegisters& r = reading.registers;
+    TapeEvent e{TapeEvent::Kind::kMouse};
+    e.mouse = {asked.ax, asked.bx, r.ax, r.bx, r.cx, r.dx};
+    // The time of a reading that differs from the one before, for key scripts.
+    auto& last = last_mouse_reading_[asked.ax == 0 ? 0 : asked.ax - 2];
+    if (e.mouse != last) e.at_us = reading.at_us;
+    last = e.mouse;
+    record(e);
+    return reading;
+}
+
+int64_t RecordingOutside::clock() {
+    const int64_t t = inner_.clock();
+    TapeEvent e{TapeEvent::Kind::kClock};
+    e.value = t;
+    record(e);
+    return t;
+}
+
+std::optional<std::string> RecordingOutside::read_file(const std::string& path, FileKind kind,
+                                                       ReadProblem* problem) {
+    std::optional<std::string> bytes = inner_.read_file(path, kind, problem);
+    record(file_read_event(path, bytes));
+    return bytes;
+}
+
+bool RecordingOutside::write_file(const std::string& path, std::string_view content) {
+    const bool written = inner_.write_file(path, content);
+    TapeEvent e{TapeEvent::Kind::kWrite};
+    e.text = recorded_file_name(path);
+    e.value = written;
+    record(e);
+    return written;
+}
+
+bool RecordingOutside::print_page(const std::vector<std::string>& cp437_lines) {
+    const bool printed = inner_.print_page(cp437_lines);
+    TapeEvent e{TapeEvent::Kind::kPrinter};
+    e.value = printed;
+    record(e);
+    return printed;
+}
+
+}  // namespace gamepack

@@ -1,0 +1,113 @@
+#include "console/replaying_outside.h"
+
+#include <utility>
+
+namespace gamepack {
+
+namespace {
+
+ProgramExit mismatch(int64_t number, const std::string& what) {
+    return ProgramExit{ProgramExit::kInternal, "replay: event " + std::to_string(number) + what};
+}
+
+}  // namespace
+
+ReplayingOutside::ReplayingOutside(Tape tape, int64_t until, Outside& inner, Clock& clock)
+    : tape_(std::move(tape)), until_(until), inner_(inner), clock_(clock) {}
+
+void ReplayingOutside::enter(int64_t call) {
+    calls_.call(call);
+    inner_.enter(call);
+    if (until_ > 0 && tape_.taken() >= until_) throw ReplayStop{};
+    // The outside ended the recorded run here.
+    const TapeEvent* next = tape_.peek();
+    if (next && next->kind == TapeEvent::Kind::kEnd && next->steps == calls_.count()) {
+        const int status = static_cast<int>(next->value);
+        tape_.take();
+        calls_.event();
+        throw ProgramExit{status, {}};
+    }
+}
+
+TapeEvent ReplayingOutside::take(TapeEvent::Kind kind) {
+    const int64_t number = next_number();
+    if (until_ > 0 && tape_.taken() >= until_) throw ReplayStop{};
+    const TapeEvent* next = tape_.peek();
+    if (!next)
+        throw ProgramExit{ProgramExit::kInternal,
+                          "replay: the recording ends after event " + std::to_string(number - 1) +
+                              ", but the program asks for " + TapeEvent::what(kind)};
+    if (next->kind != kind)
+        throw mismatch(number, std::string(" is ") + TapeEvent::what(next->kind) +
+                                   ", but the program asks for " + TapeEvent::what(kind));
+    TapeEvent e = *next;
+    tape_.take();
+    calls_.event();
+    return e;
+}
+
+KeyReading ReplayingOutside::key() {
+    TapeEvent e = take(TapeEvent::Kind::kKey);
+    return {std::move(e.text), e.at_us};
+}
+
+uint16_t ReplayingOutside::shift_state() {
+    return static_cast<uint16_t>(take(TapeEvent::Kind::kShift).value);
+}
+
+MouseReading ReplayingOutside::mouse(MouseRegisters asked) {
+    const int64_t number = next_number();
+    const TapeEvent e = take(TapeEvent::Kind::kMouse);
+    const int16_t function = asked.ax;
+    if (e.mouse[0] != function || ((function == 5 || function == 6) && e.mouse[1] != asked.bx))
+        throw mismatch(number, " is a reading of mouse function " + std::to_string(e.mouse[0]) +
+                                   ", but the program asks for function " +
+                                   std::to_string(function));
+    if (function == 0) inner_.mouse(asked);  // the reset's own doing: the pointer hidden, ...
+    return {{e.mouse[2], e.mouse[3], e.mouse[4], e.mouse[5]}, e.at_us};
+}
+
+int64_t ReplayingOutside::clock() {
+    const int64_t t = take(TapeEvent::Kind::kClock).value;
+    clock_.set_virtual(t);
+    return t;
+}
+
+std::optional<std::string> ReplayingOutside::read_file(const std::string& path, FileKind kind,
+                                                       ReadProblem* problem) {
+    std::optional<std::string> bytes = inner_.read_file(path, kind, problem);
+    const TapeEvent now = file_read_event(path, bytes);
+    const int64_t number = next_number();
+    const TapeEvent recorded = take(TapeEvent::Kind::kFile);
+    if (recorded.text != now.text)
+        throw mismatch(number,
+                       " is a read of " + recorded.text + ", but the program reads " + now.text);
+    if (recorded.value != now.value || recorded.digest != now.digest)
+        throw mismatch(number, ": " + now.text + " is not the file recorded (" +
+                                   (bytes ? "its bytes differ" : "it cannot be read now") + ")");
+    return bytes;
+}
+
+bool ReplayingOutside::write_file(const std::string& path, std::string_view content) {
+    // A recording of the first format holds no writes: the file is written as it comes.
+    if (tape_.header().format < 2) return inner_.write_file(path, content);
+    const std::string name = recorded_file_name(path);
+    const int64_t number = next_number();
+    const TapeEvent recorded = take(TapeEvent::Kind::kWrite);
+    if (recorded.text != name)
+        throw mismatch(number,
+                       " is a write of " + recorded.text + ", but the program writes " + name);
+    // The file is replaced where it was, and kept as it was where the write failed; the
+    // program is told what it was told then.
+    if (recorded.value != 0) inner_.write_file(path, content);
+    return recorded.value != 0;
+}
+
+bool ReplayingOutside::print_page(const std::vector<std::string>& cp437_lines) {
+    // The page still goes where the harness sends pages; the answer is the recorded one.
+    const bool printed = take(TapeEvent::Kind::kPrinter).value != 0;
+    if (printed) inner_.print_page(cp437_lines);
+    return printed;
+}
+
+}  // namespace gamepack

@@ -1,0 +1,46 @@
+#pragma once
+// The replaying outside: takes each reading from a recording (a Tape), checking that it
+// is of the kind the program asks for, and ends the program where the recording says
+// the outside ended it. Where the program asks for something the recording does not
+// hold next, the replay ends with an internal error naming the event.
+#include <cstdint>
+
+#include "console/clock.h"
+#include "console/outside.h"
+#include "console/recording.h"
+
+namespace gamepack {
+
+class ReplayingOutside : public Outside {
+  public:
+    // `inner`: the outside of the replay's own front end, which is pumped, prints the
+    // pages that were printed, resets the mouse driver on the program's reset, and
+    // reads and writes the files. `clock`: the machine's virtual clock, which follows
+    // the recorded readings. After event `until` (0: never) the program is stopped as
+    // the harness stops it (ReplayStop).
+    ReplayingOutside(Tape tape, int64_t until, Outside& inner, Clock& clock);
+
+    void enter(int64_t call) override;
+    KeyReading key() override;
+    uint16_t shift_state() override;
+    MouseReading mouse(MouseRegisters asked) override;
+    int64_t clock() override;
+    std::optional<std::string> read_file(const std::string& path, FileKind kind,
+                                         ReadProblem* problem) override;
+    bool write_file(const std::string& path, std::string_view content) override;
+    bool print_page(const std::vector<std::string>& cp437_lines) override;
+
+  private:
+    // The next event, which must be of `kind`; throws ProgramExit otherwise.
+    TapeEvent take(TapeEvent::Kind kind);
+    // The number the next event has.
+    int64_t next_number() const { return tape_.taken() + 1; }
+
+    Tape tape_;
+    int64_t until_;
+    Outside& inner_;
+    Clock& clock_;
+    CallsSinceEvent calls_;
+};
+
+}  // namespace gamepack
