@@ -15,9 +15,7 @@ KeyReading LiveOutside::key() {
         return {};
     }
     pc_.empty_polls_ = 0;
-    std::string text = key->ch != 0 ? std::string(1, static_cast<char>(key->ch))
-                                    : std::string{'\0', static_cast<char>(key->scan)};
-    return {std::move(text), pc_.clock_.now_us()};
+    return {key, pc_.clock_.now_us()};
 }
 
 uint16_t LiveOutside::shift_state() {

@@ -343,7 +343,7 @@ void Machine::scroll() {
 // ---- keyboard
 
 std::string Machine::inkey() {
-    return let_in().key().text;
+    return let_in().key().text();
 }
 
 uint16_t Machine::shift_state() {

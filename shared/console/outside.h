@@ -27,14 +27,29 @@
 
 #include "console/files.h"
 #include "console/frontend.h"
+#include "console/keyboard.h"
 
 namespace gamepack {
 
-// What a key poll gave: "" (no key), one character, or "\0" and the scan code; and the
-// machine time it was taken at (-1 for no key).
+// What a key poll gave: a key or none, and the machine time it was taken at.
 struct KeyReading {
-    std::string text;
+    std::optional<Key> key;
     int64_t at_us = -1;
+
+    // As the program sees it: "" (no key), one character, or "\0" and the scan code.
+    std::string text() const {
+        if (!key) return {};
+        if (key->ch != 0) return std::string(1, static_cast<char>(key->ch));
+        return std::string{'\0', static_cast<char>(key->scan)};
+    }
+    // And back.
+    static KeyReading of(std::string_view text, int64_t at_us) {
+        if (text.empty()) return {std::nullopt, at_us};
+        const auto byte = [&](size_t i) {
+            return i < text.size() ? static_cast<uint8_t>(text[i]) : uint8_t{0};
+        };
+        return {byte(0) != 0 ? Key{byte(0), 0, 0} : Key{0, byte(1), 0}, at_us};
+    }
 };
 
 // The registers of a mouse driver call.

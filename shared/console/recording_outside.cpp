@@ -43,9 +43,9 @@ void RecordingOutside::enter(int64_t call) {
 }
 
 KeyReading RecordingOutside::key() {
-    KeyReading key = inner_.key();
+    const KeyReading key = inner_.key();
     TapeEvent e{TapeEvent::Kind::kKey};
-    e.text = key.text;
+    e.text = key.text();
     e.at_us = key.at_us;
     record(e);
     return key;

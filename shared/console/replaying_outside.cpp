@@ -29,46 +29,46 @@ void ReplayingOutside::enter(int64_t call) {
     }
 }
 
-TapeEvent ReplayingOutside::take(TapeEvent::Kind kind) {
+const TapeEvent& ReplayingOutside::next(TapeEvent::Kind kind) {
     const int64_t number = next_number();
     if (until_ > 0 && tape_.taken() >= until_) throw ReplayStop{};
-    const TapeEvent* next = tape_.peek();
-    if (!next)
+    const TapeEvent* e = tape_.peek();
+    if (!e)
         throw ProgramExit{ProgramExit::kInternal,
                           "replay: the recording ends after event " + std::to_string(number - 1) +
                               ", but the program asks for " + TapeEvent::what(kind)};
-    if (next->kind != kind)
-        throw mismatch(number, std::string(" is ") + TapeEvent::what(next->kind) +
+    if (e->kind != kind)
+        throw mismatch(number, std::string(" is ") + TapeEvent::what(e->kind) +
                                    ", but the program asks for " + TapeEvent::what(kind));
-    TapeEvent e = *next;
-    tape_.take();
-    calls_.event();
-    return e;
+    return *e;
 }
 
 KeyReading ReplayingOutside::key() {
-    TapeEvent e = take(TapeEvent::Kind::kKey);
-    return {std::move(e.text), e.at_us};
+    return take(TapeEvent::Kind::kKey,
+                [](const TapeEvent& e) { return KeyReading::of(e.text, e.at_us); });
 }
 
 uint16_t ReplayingOutside::shift_state() {
-    return static_cast<uint16_t>(take(TapeEvent::Kind::kShift).value);
+    return take(TapeEvent::Kind::kShift,
+                [](const TapeEvent& e) { return static_cast<uint16_t>(e.value); });
 }
 
 MouseReading ReplayingOutside::mouse(MouseRegisters asked) {
     const int64_t number = next_number();
-    const TapeEvent e = take(TapeEvent::Kind::kMouse);
     const int16_t function = asked.ax;
-    if (e.mouse[0] != function || ((function == 5 || function == 6) && e.mouse[1] != asked.bx))
-        throw mismatch(number, " is a reading of mouse function " + std::to_string(e.mouse[0]) +
-                                   ", but the program asks for function " +
-                                   std::to_string(function));
+    const MouseReading reading = take(TapeEvent::Kind::kMouse, [&](const TapeEvent& e) {
+        if (e.mouse[0] != function || ((function == 5 || function == 6) && e.mouse[1] != asked.bx))
+            throw mismatch(number, " is a reading of mouse function " + std::to_string(e.mouse[0]) +
+                                       ", but the program asks for function " +
+                                       std::to_string(function));
+        return MouseReading{{e.mouse[2], e.mouse[3], e.mouse[4], e.mouse[5]}, e.at_us};
+    });
     if (function == 0) inner_.mouse(asked);  // the reset's own doing: the pointer hidden, ...
-    return {{e.mouse[2], e.mouse[3], e.mouse[4], e.mouse[5]}, e.at_us};
+    return reading;
 }
 
 int64_t ReplayingOutside::clock() {
-    const int64_t t = take(TapeEvent::Kind::kClock).value;
+    const int64_t t = take(TapeEvent::Kind::kClock, [](const TapeEvent& e) { return e.value; });
     clock_.set_virtual(t);
     return t;
 }
@@ -105,7 +105,8 @@ bool ReplayingOutside::write_file(const std::string& path, std::string_view cont
 
 bool ReplayingOutside::print_page(const std::vector<std::string>& cp437_lines) {
     // The page still goes where the harness sends pages; the answer is the recorded one.
-    const bool printed = take(TapeEvent::Kind::kPrinter).value != 0;
+    const bool printed =
+        take(TapeEvent::Kind::kPrinter, [](const TapeEvent& e) { return e.value != 0; });
     if (printed) inner_.print_page(cp437_lines);
     return printed;
 }

@@ -31,8 +31,20 @@ class ReplayingOutside : public Outside {
     bool print_page(const std::vector<std::string>& cp437_lines) override;
 
   private:
+    // Takes the next event, which must be of `kind` (throws ProgramExit otherwise), and
+    // gives what `read` reads of it.
+    template <class Read>
+    auto take(TapeEvent::Kind kind, const Read& read) {
+        auto reading = read(next(kind));
+        tape_.take();
+        calls_.event();
+        return reading;
+    }
+    TapeEvent take(TapeEvent::Kind kind) {
+        return take(kind, [](const TapeEvent& e) { return e; });
+    }
     // The next event, which must be of `kind`; throws ProgramExit otherwise.
-    TapeEvent take(TapeEvent::Kind kind);
+    const TapeEvent& next(TapeEvent::Kind kind);
     // The number the next event has.
     int64_t next_number() const { return tape_.taken() + 1; }
 
