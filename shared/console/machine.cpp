@@ -43,8 +43,7 @@ Machine::Machine(FrontEnd& front_end, Clock clock, Files files)
     mouse_.installed = input_caps.mouse_buttons > 0;
     mouse_.buttons = input_caps.mouse_buttons;
     frame_zero_us_ = steady_now_us();
-    live_ = std::make_unique<LiveOutside>(*this);
-    outside_ = live_.get();
+    put_over(std::make_unique<LiveOutside>(*this));
     files_.go_through(this);
 }
 
@@ -108,23 +107,24 @@ bool Machine::print_page(const std::vector<std::string>& cp437_lines) {
 
 // ---- recording and replay
 
+void Machine::put_over(std::unique_ptr<Outside> outside) {
+    outside_ = outside.get();
+    outsides_.push_back(std::move(outside));
+}
+
 void Machine::replay_from(Tape tape, int64_t until) {
     if (recording_) throw std::logic_error("a replay goes under its recording, not over it");
-    replaying_ = std::make_unique<ReplayingOutside>(std::move(tape), until, *outside_, clock_);
-    outside_ = replaying_.get();
+    put_over(std::make_unique<ReplayingOutside>(std::move(tape), until, *outside_, clock_));
 }
 
 void Machine::record_to(std::unique_ptr<Recorder> recorder) {
-    recording_ = std::make_unique<RecordingOutside>(std::move(recorder), *outside_, clock_);
-    outside_ = recording_.get();
+    auto recording = std::make_unique<RecordingOutside>(std::move(recorder), *outside_, clock_);
+    recording_ = recording.get();
+    put_over(std::move(recording));
 }
 
 bool Machine::finish_recording() {
-    if (!recording_) return true;
-    const bool ok = recording_->finish();
-    outside_ = &recording_->inner();
-    recording_.reset();
-    return ok;
+    return !recording_ || recording_->finish();
 }
 
 // ---- input

@@ -63,7 +63,6 @@ class SoundFollower {
 
 class LiveOutside;
 class RecordingOutside;
-class ReplayingOutside;
 
 class Machine : private FileDoor {
   public:
@@ -206,7 +205,8 @@ class Machine : private FileDoor {
     void replay_from(Tape tape, int64_t until);
     // From now on every reading the program takes from outside is written to `recorder`.
     void record_to(std::unique_ptr<Recorder> recorder);
-    // Writes out what the recording holds; false when it could not be written.
+    // Writes out what the recording holds; false when it could not be written. Nothing
+    // is recorded after it.
     bool finish_recording();
 
   private:
@@ -218,6 +218,8 @@ class Machine : private FileDoor {
     Outside& let_in();
     // The outside comes in again during the same call (a wait's later steps).
     void pump();
+    // From now on the machine asks `outside`, which stands over the one it asked before.
+    void put_over(std::unique_ptr<Outside> outside);
     // One reading of the clock by the program.
     int64_t read_clock();
     // The core of every wait (see wait_until_us).
@@ -273,12 +275,11 @@ class Machine : private FileDoor {
     bool watching_clock_ = false;  // ...or during this run of empty polls
     bool close_requested_ = false;
     int64_t frame_zero_us_ = 0;
-    // The outsides: the live one always; a replay over it, a recording over either.
-    std::unique_ptr<LiveOutside> live_;
-    std::unique_ptr<ReplayingOutside> replaying_;
-    std::unique_ptr<RecordingOutside> recording_;
-    Outside* outside_ = nullptr;  // the one on top, which the machine asks
-    int64_t calls_ = 0;           // the calls that let the outside in, so far
+    // The outsides, each over the one before: the live one first; a replay, a recording.
+    std::vector<std::unique_ptr<Outside>> outsides_;
+    Outside* outside_ = nullptr;             // the one on top, which the machine asks
+    RecordingOutside* recording_ = nullptr;  // among them
+    int64_t calls_ = 0;                      // the calls that let the outside in, so far
 };
 
 }  // namespace gamepack

@@ -16,10 +16,9 @@ class RecordingOutside : public Outside {
     // sends its text by.
     RecordingOutside(std::unique_ptr<Recorder> recorder, Outside& inner, const Clock& clock);
 
-    // Writes out what the recording holds; false when it could not be written. Nothing
-    // is recorded after it.
+    // Writes out what the recording holds; false when it could not be written. From
+    // then on the readings are passed on and nothing is recorded.
     bool finish();
-    Outside& inner() { return inner_; }
 
     void enter(int64_t call) override;
     KeyReading key() override;
