@@ -27,11 +27,20 @@ bool volunteers(const std::string& answer) {
 
 }  // namespace kravidon
 
-bool Kravidon::end_of_mission(int outcome) {
+void Kravidon::end_screen() {
     DELAY(in(Fixed(5)));
     reset_screen();
     int16_t notes = 12;
     melody(sound_, notes, melody_, tempo_);
+}
+
+bool Kravidon::end_before_any_mission() {
+    end_screen();
+    return volunteer_call();
+}
+
+bool Kravidon::end_of_mission(int outcome) {
+    end_screen();
     if (outcome != 7) ticks(5);
     set_scheme(7);
     print_at(1, 20, kIndent + kTitlePhrase + kIndent);
@@ -103,9 +112,20 @@ bool Kravidon::end_of_mission(int outcome) {
         ticks(3);
     }
     pc.newline();
-    say(std::string("There") + (grax_total_ == 1 ? " was" : " were") + number_item(grax_total_) +
-        "Graxian Battle Cruiser" + (grax_total_ != 1 ? "s" : "") + " left of" +
-        number_item(grax_initial_) + "at the end of your Mission.");
+    // The tally; when it is too long for its row (two numbers of two digits), its last
+    // words go to the next row rather than its full stop alone.
+    const std::string tally = std::string("There") + (grax_total_ == 1 ? " was" : " were") +
+                              number_item(grax_total_) + "Graxian Battle Cruiser" +
+                              (grax_total_ != 1 ? "s" : "") + " left of" +
+                              number_item(grax_initial_);
+    const std::string tally_end = "at the end of your Mission.";
+    if (kIndent.size() + tally.size() + tally_end.size() <=
+        static_cast<size_t>(shared.SCREENWIDTH)) {
+        say(tally + tally_end);
+    } else {
+        say(tally);
+        say(tally_end);
+    }
 
     RatingInput rating_in;
     rating_in.graxians_initial = grax_initial_;
@@ -143,7 +163,11 @@ bool Kravidon::end_of_mission(int outcome) {
     if (key == "\x1b") farewell();
     std::string title = "KRAVIDON";
     TOPTEN(title, name_, delay_, score_, best_, in(8.0f), in(9.0f));
+    return volunteer_call();
+}
 
+bool Kravidon::volunteer_call() {
+    auto say = [this](const std::string& text) { pc.print_line(kIndent + text); };
     set_scheme(0);
     pc.cls();
     set_scheme(7);

@@ -343,11 +343,11 @@ void Kravidon::enter_quadrant() {
         // The ship has not moved: the quadrant stays as it was, with the ship drawn
         // back on its sector.
         set_cell(sr_, sc_, kVindicatorCell);
-        status_panel();
     } else {
         populate_quadrant();
-        status_panel();
     }
+    end_docking_away_from_starbase();
+    status_panel();
     quadrant_alerts();
     prev_qr_ = qr_, prev_qc_ = qc_, prev_sr_ = sr_, prev_sc_ = sc_;
     docking_test();

@@ -156,6 +156,11 @@ class Kravidon : public Library {
     void status_panel();
     void update_condition();
     void docking_test();
+    // Whether a starbase stands in one of the nine sectors around the Vindicator.
+    bool starbase_beside();
+    // A ship that has flown away from its starbase is no longer docked: the panel and
+    // the alerts drawn before the next docking test show it so.
+    void end_docking_away_from_starbase();
     void redisplay();
     void quadrant_alerts();
     void help_box();
@@ -216,6 +221,13 @@ class Kravidon : public Library {
     // ---- end of mission
     // True when a volunteer takes a new mission.
     bool end_of_mission(int outcome);
+    // The self-destruct countdown ran out before any mission was flown: there is no
+    // verdict, rating or score, only the call for a volunteer. True when one steps up.
+    bool end_before_any_mission();
+    // The pause, the cleared screen and the melody an end begins with.
+    void end_screen();
+    // The call for a new commander; true when the answer takes the next mission.
+    bool volunteer_call();
 
     // ---- program-wide settings
     kravidon::KravidonData data_;

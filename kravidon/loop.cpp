@@ -219,8 +219,11 @@ void Kravidon::status_panel() {
         }
     }
     set_scheme(0);
-    if (energy_ == 0) notice(12, "   NO RESERVE ENERGY");
-    if (energy_ < 300) notice(12, " RESERVE ENERGY IS LOW");
+    // The store empty is the graver notice: the one for a low store does not cover it.
+    if (energy_ == 0)
+        notice(12, "   NO RESERVE ENERGY");
+    else if (energy_ < 300)
+        notice(12, " RESERVE ENERGY IS LOW");
     if (torpedoes_ == 0) notice(12, "  TORPEDOES EXPENDED");
     if (docked_) {
         notice(13, "    SHIELDS DROPPED");
@@ -253,18 +256,31 @@ void Kravidon::quadrant_alerts() {
 }
 
 void Kravidon::redisplay() {
+    end_docking_away_from_starbase();
     status_panel();
     quadrant_alerts();
     prev_qr_ = qr_, prev_qc_ = qc_, prev_sr_ = sr_, prev_sc_ = sc_;
     docking_test();
 }
 
-void Kravidon::docking_test() {
-    docked_ = 0;
+bool Kravidon::starbase_beside() {
     bool base = false;
     for (int r = sr_ - 1; r <= sr_ + 1 && !base; ++r)
         for (int c = sc_ - 1; c <= sc_ + 1 && !base; ++c) base = test_cell(r, c) == kStarbase;
-    if (!base) {
+    return base;
+}
+
+void Kravidon::end_docking_away_from_starbase() {
+    if (!docked_) return;
+    // A look around, not a test the panel reports: its last tested cell stays.
+    const int16_t row = tested_row_, column = tested_column_;
+    if (!starbase_beside()) docked_ = 0;
+    tested_row_ = row, tested_column_ = column;
+}
+
+void Kravidon::docking_test() {
+    docked_ = 0;
+    if (!starbase_beside()) {
         update_condition();
         return;
     }

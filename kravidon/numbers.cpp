@@ -48,8 +48,11 @@ float efficiency_rating(RatingInput in) {
     }
     const bool left = in.graxians_left > 0;
     const double a = four_decimals(ratio(k, in.graxians_initial) * 0.6);
+    // The stardays left; negative past the deadline. With warships left the days never
+    // count for the captain: stardays past the deadline would otherwise turn waiting
+    // into a bonus that outscores a victory.
     const int n = stardate_day(in.deadline) - stardate_day(in.stardate);
-    const double b = four_decimals(n * 0.03 * (left ? -1 : 1));
+    const double b = four_decimals((left ? -std::abs(n) : n) * 0.03);
     const double c = four_decimals(ratio(0.1, starbases));
     const double d = four_decimals(ratio(moves, in.days_allowed) * 0.2 * (left ? -1 : 1));
     const double e =

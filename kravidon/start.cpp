@@ -132,9 +132,7 @@ void Kravidon::title_and_questions() {
         answer = "Y";
         YESNO(answer, upper, code);
         if (code == keycode::kEsc) {
-            if (self_destruct(1)) return;
-            // The countdown ran out before any mission: it ends as a mission would.
-            if (!end_of_mission(7)) farewell();
+            if (!self_destruct(1) && !end_before_any_mission()) farewell();
             return;
         }
         if (code != keycode::kEnter && answer == "N") continue;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the pack needs (as root, without questions), or says
-# which to install, then configures a build tree.
+# Installs the Debian packages the pack needs (as root, without questions), or prints
+# one line that installs every missing one (as an ordinary user), then configures a
+# build tree.
 #
 #   scripts/setup.sh play          what building and playing need; configures build/
 #                                  (a fresh tree without the tests; a tree that exists
@@ -11,7 +12,8 @@
 #                                  chromium and the npm packages of the page's tests);
 #                                  configures PRESET (default: default) with the tests
 #                                  and builds all of it. The page itself is built by its
-#                                  tests (tests/web/run build).
+#                                  tests (tests/web/run build). Stops when the node on
+#                                  PATH is older than the npm lock file needs.
 #
 # GAMEPACK_WERROR=ON in the environment makes the test build treat compiler warnings
 # as errors (CI does).
@@ -36,6 +38,11 @@ case $mode in
     test) packages=("${play_packages[@]}" "${test_packages[@]}") ;;
     *) echo "usage: scripts/setup.sh play | web | test [PRESET]" >&2; exit 2 ;;
 esac
+# The page's tests install Playwright's client with npm: Debian's node has it in a
+# package of its own, another node (NodeSource's, say) brings its own.
+if [ "$mode" = test ] && ! command -v npm >/dev/null; then
+    packages+=(npm)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -48,21 +55,19 @@ if [ ${#missing[@]} -gt 0 ]; then
         apt-get update -qq >/dev/null
         apt-get install -y -qq "${missing[@]}" >/dev/null
     else
-        echo "setup: these Debian packages are missing; install them with:" >&2
-        echo "  sudo apt-get install ${missing[*]}" >&2
+        # One line to run as root: through sudo where there is one, else su (a
+        # minimal Debian has su, not sudo). The package lists first: a machine that
+        # never fetched them finds none of the packages.
+        packages="${missing[*]}"
+        if command -v sudo >/dev/null; then
+            install="sudo apt-get update && sudo apt-get install $packages"
+        else
+            install="su -c 'apt-get update && apt-get install $packages'"
+        fi
+        echo "setup: missing Debian packages; install them with: $install" >&2
         exit 1
     fi
 fi
-
-install_more() {
-    if [ "$(id -u)" -eq 0 ]; then
-        echo "setup: installing $*" >&2
-        DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$@" >/dev/null
-    else
-        echo "setup: install $* with: sudo apt-get install $*" >&2
-        exit 1
-    fi
-}
 
 if [ "$mode" = play ]; then
     if [ ! -f build/CMakeCache.txt ]; then
@@ -77,13 +82,16 @@ if [ "$mode" = web ]; then
     exit 0
 fi
 
-# The page's tests: Playwright's client from npm (Debian's node packs npm in its own
-# package; another node brings its own), installed as the lock file says whenever it
-# changed.
-command -v npm >/dev/null || install_more npm
+# The page's tests: Playwright's client from npm, installed as the lock file says
+# whenever it changed. The node on PATH runs them, so it must fit what the lock file's
+# packages ask for; npm's own warnings are shown.
+if ! unfit=$(node scripts/node-engines.js tests/web/package-lock.json); then
+    echo "setup: ${unfit:-node cannot run scripts/node-engines.js}" >&2
+    exit 1
+fi
 if ! cmp -s tests/web/package-lock.json tests/web/node_modules/.gamepack-lock; then
     echo "setup: installing the npm packages of tests/web" >&2
-    (cd tests/web && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
+    (cd tests/web && npm ci --engine-strict --no-audit --no-fund >/dev/null)
     cp tests/web/package-lock.json tests/web/node_modules/.gamepack-lock
 fi
 

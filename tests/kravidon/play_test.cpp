@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "console/numfmt.h"
 #include "game_fixture.h"
 
 namespace gamepack::kravidon_test {
@@ -127,11 +128,62 @@ TEST(KravidonDocking, ABesideStarbaseRefillsAndEveryRedisplayScoresAgain) {
     g.k.set_cell(6, 6, kEmptyCell);
     g.k.redisplay();
     EXPECT_EQ(g.k.docked_, 0);
-    // The panel fills its rows: the docking notices go with the docking (the panel of a
-    // redisplay comes before its docking test).
-    g.k.redisplay();
+    // The panel fills its rows: the docking notices go with the starbase, on the panel
+    // of that same redisplay.
     EXPECT_EQ(g.row(13).find("SHIELDS DROPPED"), std::string::npos) << g.screen();
     EXPECT_EQ(g.row(14).find("FOR DOCKING"), std::string::npos);
+}
+
+TEST(KravidonDocking, AFlightAwayFromAStarbaseShowsTheShipUndocked) {
+    struct Case {
+        const char* what;
+        double power;
+        int want_qc;
+    } cases[] = {
+        {"into a quadrant with a warship", 1, 5},
+        {"inside the quadrant", 0.3, 4},
+    };
+    for (const Case& c : cases) {
+        Game g;
+        g.empty_quadrant(5, 5);
+        g.k.set_cell(5, 4, kStarbaseCell);
+        g.k.code_[4][5] = 100;  // one warship, nothing else
+        g.k.redisplay();
+        ASSERT_EQ(g.k.docked_, 1) << c.what;
+        g.k.navigate(Fixed(3), c.power);
+        ASSERT_EQ(g.k.qc_, c.want_qc) << c.what;
+        // The screen as the flight left it, before the next order: the docking is over,
+        // and the shields of 0 raise the alert.
+        EXPECT_EQ(g.k.docked_, 0) << c.what;
+        EXPECT_EQ(g.row(13).find("SHIELDS DROPPED"), std::string::npos) << c.what << g.screen();
+        EXPECT_EQ(g.row(14).find("FOR DOCKING"), std::string::npos) << c.what;
+        EXPECT_EQ(g.row(4).find("DOCKED"), std::string::npos) << c.what;
+        EXPECT_NE(g.row(3).find("<SHIELDS DANGEROUSLY LOW>"), std::string::npos) << c.what;
+    }
+}
+
+TEST(KravidonPanel, TheReserveNoticeOnRowTwelve) {
+    struct Case {
+        int energy, torpedoes;
+        const char* notice;  // empty: none
+    } cases[] = {
+        {0, 10, "   NO RESERVE ENERGY"},     {1, 10, " RESERVE ENERGY IS LOW"},
+        {299, 10, " RESERVE ENERGY IS LOW"}, {300, 10, nullptr},
+        {0, 0, "  TORPEDOES EXPENDED"},
+    };
+    for (const Case& c : cases) {
+        Game g;
+        g.empty_quadrant();
+        g.k.energy_ = static_cast<int16_t>(c.energy);
+        g.k.torpedoes_ = static_cast<int16_t>(c.torpedoes);
+        g.k.status_panel();
+        const std::string row = g.row(12);
+        if (c.notice)
+            EXPECT_NE(row.find(format_using(kNoticePicture, {c.notice})), std::string::npos)
+                << c.energy << " " << c.torpedoes << ": " << row;
+        else
+            EXPECT_EQ(row.find("RESERVE"), std::string::npos) << row;
+    }
 }
 
 TEST(KravidonPhasers, FireIsSplitAmongTheWarshipsLeftWhenEachIsReached) {

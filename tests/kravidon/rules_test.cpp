@@ -212,6 +212,11 @@ TEST(KravidonRating, CornerCases) {
         // Before any mission: every term with a divisor of 0 is 0, empty dates are day 0;
         // the starbase total rises to 2, C = .05, E = -.05.
         {"no mission", {0, 0, 0, 0, 0, 0, "", ""}, 0},
+        // Past the deadline with every warship left: n = 23 - 95 = -72, B = -2.16 (the
+        // stardays past the deadline count against the captain); the rest as above.
+        {"idle past the deadline", {16, 16, 2, 2, 0, 20, "05:23:10", "05:95:40"}, -106.625f},
+        // Won past the deadline: B = -.06, A = .6, C = .05, D = .2, E = .05.
+        {"won late", {16, 0, 2, 2, 20, 20, "05:21:10", "05:23:40"}, 42},
         // A starbase destroyed by torpedo lowers the initial total: E turns negative.
         {"a starbase lost", {16, 0, 2, 1, 20, 20, "05:21:10", "05:11:40"}, 55},
     };

@@ -15,6 +15,8 @@ TEST(KravidonScenario, TitleThenTheOptionKeysThenThePages) {
     run.snap(9, "mode");
     run.at(10, "<Tab>");
     run.snap(11.5, "speed");
+    run.at(14, "\"m\"");  // 0 to 1
+    run.snap(15, "mode2");
     run.at(16, "\"m\" <Enter>");  // Enter after a letter leaves the loop
     run.snap(18, "page1");
     EXPECT_EQ(run.run(), 3) << run.stderr_text();
@@ -24,6 +26,17 @@ TEST(KravidonScenario, TitleThenTheOptionKeysThenThePages) {
     EXPECT_NE(options.rows[17].find("FULLY ACTIVE"), std::string::npos);
     EXPECT_NE(options.rows[23].find("Press <KEY> to hear sound"), std::string::npos);
     EXPECT_NE(run.dump("mode").rows[17].find("DISABLED    "), std::string::npos);
+    // The page names the sound modes in the order M steps through them.
+    std::string steps;
+    for (const char* snap : {"options", "mode", "mode2"}) {
+        const std::string line = run.dump(snap).rows[17];
+        const size_t from = line.find("SOUND MODE IS  ") + 15;
+        std::string mode = line.substr(from, line.find("  ", from) - from);
+        for (char& ch : mode) ch = static_cast<char>(std::tolower(ch));
+        steps += (steps.empty() ? "" : ", ") + mode;
+    }
+    EXPECT_NE(options.rows[14].find("sound mode: " + steps + "."), std::string::npos)
+        << options.rows[14];
     const Dump speed = run.dump("speed");
     EXPECT_EQ(speed.at(25, 70, 8), "[ 0.900]") << "the new delay shows while it ticks";
     EXPECT_EQ(speed.fg(25, 71), 0);
@@ -221,6 +234,32 @@ TEST(KravidonScenario, NInTheCountdownFromStartUpStartsAMissionAndFromThePromptG
     EXPECT_TRUE(prompt.shows("back", "SHIP'S INSTRUMENTS"));
 }
 
+TEST(KravidonScenario, ACountdownRunOutBeforeAnyMissionOnlyCallsForAVolunteer) {
+    struct Case {
+        const char* answer;
+        int status;
+    } cases[] = {{"no", 0}, {"aye", 3}};
+    for (const Case& c : cases) {
+        GameRun run(std::string("no_mission_") + c.answer);
+        run.at(1, "\"y\"");
+        run.at(7, "<Enter>");  // the option page
+        run.at(9, "<Esc>");    // page 1: the instructions end
+        run.at(11, "<Esc>");   // ready to play? Escape: self-destruct, left to run out
+        run.snap(40, "volunteer");
+        run.at(41, "\"" + std::string(c.answer) + "\" <Enter>");
+        run.snap(50, "after");
+        run.at(51, "<Space>");
+        EXPECT_EQ(run.run(), c.status) << c.answer << run.stderr_text();
+        // No mission was flown: no verdict, no rating and nothing for the score box.
+        EXPECT_TRUE(run.shows("volunteer", "IS THERE A VOLUNTEER?")) << run.text("volunteer");
+        EXPECT_FALSE(run.file("KRAVIDON.TOP")) << c.answer;
+        if (c.status == 0)
+            EXPECT_TRUE(run.shows("after", " YOU HAVE BEEN RETURNED TO EARTH! "));
+        else
+            EXPECT_TRUE(run.shows("after", "Your orders are as follows:"));
+    }
+}
+
 TEST(KravidonScenario, AMissionEndsInTheScoreFileAndNoVolunteerEndsTheProgram) {
     GameRun run("top");
     run.sign_on();
@@ -228,7 +267,7 @@ TEST(KravidonScenario, AMissionEndsInTheScoreFileAndNoVolunteerEndsTheProgram) {
     std::string tabs;
     for (int i = 0; i < 10; ++i) tabs += "<Tab> ";
     run.at(kOrders_s, tabs);
-    run.at(kOrders_s + 12, "\"x\"");
+    run.at(kOrders_s + 8, "\"x\"");  // by then some fifteen stardays past the deadline
     run.snap(kOrders_s + 25, "verdict");
     run.at(kOrders_s + 26, "<Space>");
     run.snap(kOrders_s + 28, "scores");
@@ -238,12 +277,22 @@ TEST(KravidonScenario, AMissionEndsInTheScoreFileAndNoVolunteerEndsTheProgram) {
     run.at(kOrders_s + 40, "<Space>");
     EXPECT_EQ(run.run_at(kBaseNearby), 0) << run.stderr_text();
     EXPECT_TRUE(run.shows("verdict", "you HAVE LOST"));
-    // Long past the deadline at that speed: the days term adds to the rating.
-    EXPECT_TRUE(run.shows("verdict", "YOUR EFFICIENCY RATING IS  "));
+    // The tally is too long for its row: its last words go to the next one.
+    const Dump verdict = run.dump("verdict");
+    const auto row = [](std::string text) {
+        text.resize(80, ' ');
+        return text;
+    };
+    EXPECT_EQ(verdict.rows[14], row("     There were 17 Graxian Battle Cruisers left of 17 "));
+    EXPECT_EQ(verdict.rows[15], row("     at the end of your Mission."));
+    // Past the deadline at that speed, with every warship left: the stardays past the
+    // deadline count against the rating, which takes from the 5000 of the speed.
+    EXPECT_TRUE(run.shows("verdict", "YOUR EFFICIENCY RATING IS MINUS "));
     EXPECT_TRUE(run.shows("volunteer", "Let him step forward and enter 'AYE':"));
     const auto top = run.file("KRAVIDON.TOP");
     ASSERT_TRUE(top);
     EXPECT_EQ(top->rfind("\"Tester\",", 0), 0u) << *top;
+    EXPECT_LT(std::stoi(top->substr(9)), 5000) << *top;
     EXPECT_NE(top->find(",0,\"05MAR90\"\r\n"), std::string::npos) << "speed 0: " << *top;
     int lines = 0;
     for (size_t at = 0; (at = top->find("\r\n", at)) != std::string::npos; at += 2) ++lines;
@@ -383,17 +432,17 @@ TEST(KravidonScenario, AMissionWonEndsWithTheVerdictTheRatingAndTheScoreFile) {
     EXPECT_FALSE(run.shows("verdict", "YOU HAVE FAILED"));
     EXPECT_TRUE(run.shows("verdict", "There were 0 Graxian Battle Cruisers left of 17 at the end"));
     EXPECT_TRUE(run.shows("verdict", "You had 4 Stardays left to complete your mission."));
-    EXPECT_EQ(verdict.rows[21].substr(0, 37), "     YOUR EFFICIENCY RATING IS  71.6 ");
+    EXPECT_EQ(verdict.rows[21].substr(0, 37), "     YOUR EFFICIENCY RATING IS  69.3 ");
     EXPECT_TRUE(verdict.row_has(24, "Press any <KEY> to continue"));
 
     EXPECT_TRUE(run.shows("scores", "KRAVIDON TOP TEN SCOREBOX"));
     EXPECT_TRUE(run.shows("scores", "CONGRATULATIONS!"));
-    EXPECT_TRUE(run.shows("scores", "Tester           Score  13,470  Speed 1.00  05MAR90"));
+    EXPECT_TRUE(run.shows("scores", "Tester           Score  13,353  Speed 1.00  05MAR90"));
     EXPECT_TRUE(run.shows("volunteer", "IS THERE A VOLUNTEER?"));
 
     const auto top = run.file("KRAVIDON.TOP");
     ASSERT_TRUE(top);
-    EXPECT_EQ(top->rfind("\"Tester\",13470,1,\"05MAR90\"\r\n", 0), 0u) << *top;
+    EXPECT_EQ(top->rfind("\"Tester\",13353,1,\"05MAR90\"\r\n", 0), 0u) << *top;
     EXPECT_EQ(run.dump("final").mode, "mode text 80");
 }
 
