@@ -51,12 +51,17 @@ KeyReading RecordingOutside::key() {
     return key;
 }
 
-uint16_t RecordingOutside::shift_state() {
-    const uint16_t s = inner_.shift_state();
-    TapeEvent e{TapeEvent::Kind::kShift};
-    e.value = s;
+template <class Value>
+Value RecordingOutside::record_value(TapeEvent::Kind kind, Value value, std::string name) {
+    TapeEvent e{kind};
+    e.text = std::move(name);
+    e.value = value;
     record(e);
-    return s;
+    return value;
+}
+
+uint16_t RecordingOutside::shift_state() {
+    return record_value(TapeEvent::Kind::kShift, inner_.shift_state());
 }
 
 MouseReading RecordingOutside::mouse(MouseRegisters asked) {
@@ -73,11 +78,7 @@ MouseReading RecordingOutside::mouse(MouseRegisters asked) {
 }
 
 int64_t RecordingOutside::clock() {
-    const int64_t t = inner_.clock();
-    TapeEvent e{TapeEvent::Kind::kClock};
-    e.value = t;
-    record(e);
-    return t;
+    return record_value(TapeEvent::Kind::kClock, inner_.clock());
 }
 
 std::optional<std::string> RecordingOutside::read_file(const std::string& path, FileKind kind,
@@ -88,20 +89,12 @@ std::optional<std::string> RecordingOutside::read_file(const std::string& path, 
 }
 
 bool RecordingOutside::write_file(const std::string& path, std::string_view content) {
-    const bool written = inner_.write_file(path, content);
-    TapeEvent e{TapeEvent::Kind::kWrite};
-    e.text = recorded_file_name(path);
-    e.value = written;
-    record(e);
-    return written;
+    return record_value(TapeEvent::Kind::kWrite, inner_.write_file(path, content),
+                        recorded_file_name(path));
 }
 
 bool RecordingOutside::print_page(const std::vector<std::string>& cp437_lines) {
-    const bool printed = inner_.print_page(cp437_lines);
-    TapeEvent e{TapeEvent::Kind::kPrinter};
-    e.value = printed;
-    record(e);
-    return printed;
+    return record_value(TapeEvent::Kind::kPrinter, inner_.print_page(cp437_lines));
 }
 
 }  // namespace gamepack

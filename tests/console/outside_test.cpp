@@ -16,18 +16,13 @@
 
 #include "console/machine.h"
 #include "console/recording.h"
+#include "support/program_run.h"
 
 namespace gamepack {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string contents(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testing::read_file;
 
 std::string events_of(const std::string& recording) {
     std::string out;
@@ -180,7 +175,7 @@ TEST_P(ReplayedEnd, LandsAtTheSameCallWithTheSameStatus) {
         ASSERT_EQ(recorded.status, expected) << "not ended from outside: " << recorded.report;
         ASSERT_EQ(recorded.progress, end_at) << "ended elsewhere than during the reading";
 
-        const std::string recording = contents(dir / "run.rec");
+        const std::string recording = read_file(dir / "run.rec");
         std::string error;
         auto tape = Tape::parse(recording, error);
         ASSERT_TRUE(tape) << error;
@@ -193,7 +188,7 @@ TEST_P(ReplayedEnd, LandsAtTheSameCallWithTheSameStatus) {
         EXPECT_EQ(replayed.status, expected) << replayed.report << "\n" << recording;
         EXPECT_EQ(replayed.progress, recorded.progress) << recording;
         ASSERT_TRUE(pc.finish_recording());
-        EXPECT_EQ(events_of(contents(dir / "again.rec")), events_of(recording));
+        EXPECT_EQ(events_of(read_file(dir / "again.rec")), events_of(recording));
     }
 }
 
@@ -232,7 +227,7 @@ TEST_F(OutsideTest, AScoreFileWriteReplaysAsRecorded) {
             ASSERT_TRUE(pc.finish_recording());
         }
         EXPECT_EQ(fs::exists(path), !c.fails);
-        std::string recording = contents(dir / "run.rec");
+        std::string recording = read_file(dir / "run.rec");
         const size_t write = recording.find("\nw A.TOP ");
         ASSERT_NE(write, std::string::npos) << recording;
         if (c.format_1) {
