@@ -20,9 +20,9 @@ void ReplayingOutside::enter(int64_t call) {
     inner_.enter(call);
     if (until_ > 0 && tape_.taken() >= until_) throw ReplayStop{};
     // The outside ended the recorded run here.
-    const TapeEvent* next = tape_.peek();
-    if (next && next->kind == TapeEvent::Kind::kEnd && next->steps == calls_.count()) {
-        const int status = static_cast<int>(next->value);
+    const TapeEvent* e = tape_.peek();
+    if (e && e->kind == TapeEvent::Kind::kEnd && e->steps == calls_.count()) {
+        const int status = static_cast<int>(e->value);
         tape_.take();
         calls_.event();
         throw ProgramExit{status, {}};
