@@ -38,6 +38,10 @@ std::optional<std::string> LiveOutside::read_file(const std::string& path, FileK
     return read_bounded(path, kind, problem);
 }
 
+Files::Saved LiveOutside::lock_file(const std::string&, const std::function<Files::Saved()>& lock) {
+    return lock();
+}
+
 bool LiveOutside::write_file(const std::string& path, std::string_view content) {
     return pc_.files_.replace(path, content);
 }

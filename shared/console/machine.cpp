@@ -97,6 +97,10 @@ std::optional<std::string> Machine::read(const std::string& path, FileKind kind,
     return outside_->read_file(path, kind, problem);
 }
 
+Files::Saved Machine::lock(const std::string& path, const std::function<Files::Saved()>& lock) {
+    return outside_->lock_file(path, lock);
+}
+
 bool Machine::write(const std::string& path, std::string_view content) {
     return outside_->write_file(path, content);
 }

@@ -230,6 +230,7 @@ class Machine : private FileDoor {
     // The program's files, read and written through the outside.
     std::optional<std::string> read(const std::string& path, FileKind kind,
                                     ReadProblem* problem) override;
+    Files::Saved lock(const std::string& path, const std::function<Files::Saved()>& lock) override;
     bool write(const std::string& path, std::string_view content) override;
     // Brings input in through the front end; waits while the front end holds the
     // program; ends the program when a close was requested.

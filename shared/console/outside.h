@@ -1,8 +1,8 @@
 #pragma once
 // The outside world as a program meets it, behind one interface: every reading the
 // program takes from outside the virtual PC (a key poll, the shift state, a mouse
-// driver reading, the clock, a file's bytes, a score file's write, the printer's
-// answer), and the moments when the outside comes in (input arrives, the picture is
+// driver reading, the clock, a file's bytes, a score file's lock and write, the
+// printer's answer), and the moments when the outside comes in (input arrives, the picture is
 // shown, and the outside may end the program).
 //
 // The machine holds one outside and asks it everything; the kinds are
@@ -20,6 +20,7 @@
 // machine numbers them, each outside is told the number as the outside comes in, and a
 // recorded end is written as the calls since the event before it.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -107,6 +108,10 @@ class Outside {
     // The bytes of a file of the program's, as read_bounded reads them.
     virtual std::optional<std::string> read_file(const std::string& path, FileKind kind,
                                                  ReadProblem* problem) = 0;
+    // The lock an update of the score file at `path` takes (Files::update), which `lock`
+    // takes on the file system: kYes when it is held, or why not.
+    virtual Files::Saved lock_file(const std::string& path,
+                                   const std::function<Files::Saved()>& lock) = 0;
     // Replaces a score file with `content` (Files::replace); whether it was written.
     virtual bool write_file(const std::string& path, std::string_view content) = 0;
     // Prints a page of CP437 lines; whether the printer took it.

@@ -137,6 +137,8 @@ const char* TapeEvent::what(Kind kind) {
             return "a mouse reading";
         case Kind::kFile:
             return "a file read";
+        case Kind::kLock:
+            return "a file lock";
         case Kind::kWrite:
             return "a file write";
         case Kind::kPrinter:
@@ -154,6 +156,23 @@ uint64_t digest_of(std::string_view bytes) {
         h *= 0x100000001b3ULL;
     }
     return h;
+}
+
+int64_t lock_event_value(Files::Saved locked) {
+    switch (locked) {
+        case Files::Saved::kYes:
+            return 1;
+        case Files::Saved::kWriteFailed:
+            return -1;
+        default:
+            return 0;
+    }
+}
+
+Files::Saved lock_of_event_value(int64_t value) {
+    return value > 0   ? Files::Saved::kYes
+           : value < 0 ? Files::Saved::kWriteFailed
+                       : Files::Saved::kNoLock;
 }
 
 std::string recorded_file_name(std::string_view path) {
@@ -196,6 +215,8 @@ std::string event_line(const TapeEvent& e) {
             if (e.value < 0) return "f " + escape_name(e.text) + " -";
             return "f " + escape_name(e.text) + " " + std::to_string(e.value) + " " +
                    hex64(e.digest);
+        case Kind::kLock:
+            return "l " + escape_name(e.text) + " " + (e.value < 0 ? "-" : std::to_string(e.value));
         case Kind::kWrite:
             return "w " + escape_name(e.text) + " " + std::to_string(e.value);
         case Kind::kPrinter:
@@ -282,13 +303,16 @@ std::optional<TapeEvent> parse_event_line(std::string_view line) {
             e.digest = *digest;
             return e;
         }
+        case 'l':
         case 'w': {
-            e.kind = TapeEvent::Kind::kWrite;
-            if (f.size() != 3 || (f[2] != "0" && f[2] != "1")) return std::nullopt;
+            const bool lock = f[0][0] == 'l';
+            e.kind = lock ? TapeEvent::Kind::kLock : TapeEvent::Kind::kWrite;
+            if (f.size() != 3 || (f[2] != "0" && f[2] != "1" && !(lock && f[2] == "-")))
+                return std::nullopt;
             const auto name = unescape_name(f[1]);
             if (!name) return std::nullopt;
             e.text = *name;
-            e.value = f[2] == "1";
+            e.value = f[2] == "-" ? -1 : f[2] == "1";
             return e;
         }
         case 'p': {
@@ -492,8 +516,9 @@ std::optional<Tape> Tape::parse(std::string_view text, std::string& error) {
         }
         auto e = parse_event_line(line);
         if (!e) return fail("a malformed event \"" + std::string(line.substr(0, 40)) + "\"");
-        if (e->kind == TapeEvent::Kind::kWrite && tape.header_.format < 2)
-            return fail("a write in a recording of format 1, which holds none");
+        if ((e->kind == TapeEvent::Kind::kWrite || e->kind == TapeEvent::Kind::kLock) &&
+            tape.header_.format < 2)
+            return fail("a lock or write in a recording of format 1, which holds none");
         if (e->kind == TapeEvent::Kind::kClock) {
             // Entries keep the step; the tape adds the steps up as it is taken.
             if (e->value > kLatestUs - clock_us) return fail("a clock reading out of range");

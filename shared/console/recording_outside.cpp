@@ -88,6 +88,13 @@ std::optional<std::string> RecordingOutside::read_file(const std::string& path, 
     return bytes;
 }
 
+Files::Saved RecordingOutside::lock_file(const std::string& path,
+                                         const std::function<Files::Saved()>& lock) {
+    const Files::Saved locked = inner_.lock_file(path, lock);
+    record_value(TapeEvent::Kind::kLock, lock_event_value(locked), recorded_file_name(path));
+    return locked;
+}
+
 bool RecordingOutside::write_file(const std::string& path, std::string_view content) {
     return record_value(TapeEvent::Kind::kWrite, inner_.write_file(path, content),
                         recorded_file_name(path));

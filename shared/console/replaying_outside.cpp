@@ -88,6 +88,24 @@ std::optional<std::string> ReplayingOutside::read_file(const std::string& path, 
     return bytes;
 }
 
+Files::Saved ReplayingOutside::lock_file(const std::string& path,
+                                         const std::function<Files::Saved()>& lock) {
+    // A recording of the first format holds no locks: the lock is taken as it comes.
+    if (tape_.header().format < 2) return inner_.lock_file(path, lock);
+    const std::string name = recorded_file_name(path);
+    const int64_t number = next_number();
+    const TapeEvent recorded = take(TapeEvent::Kind::kLock);
+    if (recorded.text != name)
+        throw mismatch(number,
+                       " is the lock of " + recorded.text + ", but the program locks " + name);
+    const Files::Saved locked = lock_of_event_value(recorded.value);
+    // Where the recorded run held the lock, so does the replay, which writes the file;
+    // one that cannot have it now would write what it may not.
+    if (locked == Files::Saved::kYes && inner_.lock_file(path, lock) != Files::Saved::kYes)
+        throw mismatch(number, ": the lock of " + name + " cannot be had now");
+    return locked;
+}
+
 bool ReplayingOutside::write_file(const std::string& path, std::string_view content) {
     // A recording of the first format holds no writes: the file is written as it comes.
     if (tape_.header().format < 2) return inner_.write_file(path, content);

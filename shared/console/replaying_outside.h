@@ -27,6 +27,8 @@ class ReplayingOutside : public Outside {
     int64_t clock() override;
     std::optional<std::string> read_file(const std::string& path, FileKind kind,
                                          ReadProblem* problem) override;
+    Files::Saved lock_file(const std::string& path,
+                           const std::function<Files::Saved()>& lock) override;
     bool write_file(const std::string& path, std::string_view content) override;
     bool print_page(const std::vector<std::string>& cp437_lines) override;
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -16,6 +17,7 @@
 
 #include "console/machine.h"
 #include "console/recording.h"
+#include "support/lock_held.h"
 #include "support/program_run.h"
 
 namespace gamepack {
@@ -195,20 +197,23 @@ TEST_P(ReplayedEnd, LandsAtTheSameCallWithTheSameStatus) {
 INSTANTIATE_TEST_SUITE_P(EachKind, ReplayedEnd, ::testing::ValuesIn(kReadings),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Whether a score file was written is a reading too: the replay tells the program what
-// it was told (a write that failed, say on a full disk, fails again) and leaves the file
-// as the recorded run did. A recording of format 1 holds no writes: its replay writes
-// as it comes.
-TEST_F(OutsideTest, AScoreFileWriteReplaysAsRecorded) {
+// Whether a score file's update had its lock and wrote the file are readings too: the
+// replay tells the program what it was told (a lock another program held, a write that
+// failed on a full disk) and leaves the file as the recorded run did. A recording of
+// format 1 holds neither: its replay locks and writes as it comes.
+TEST_F(OutsideTest, AScoreFileUpdateReplaysAsRecorded) {
+    using Saved = Files::Saved;
+    enum class When { kWrites, kWriteFails, kLockHeld };
     const struct {
         const char* name;
-        bool fails;  // when recorded
+        When when;  // recorded
         bool format_1;
-        bool replayed;  // what the replay's program is told, and whether the file is there
+        Saved replayed;  // what the replay's program is told
     } cases[] = {
-        {"written", false, false, true},
-        {"failed", true, false, false},
-        {"format 1, failed when recorded", true, true, true},
+        {"written", When::kWrites, false, Saved::kYes},
+        {"write failed", When::kWriteFails, false, Saved::kWriteFailed},
+        {"lock held elsewhere", When::kLockHeld, false, Saved::kNoLock},
+        {"format 1, write failed when recorded", When::kWriteFails, true, Saved::kYes},
     };
     const std::string path = (dir / "A.TOP").string();
     const auto update = [&](Machine& pc) {
@@ -222,17 +227,25 @@ TEST_F(OutsideTest, AScoreFileWriteReplaysAsRecorded) {
         {
             Machine pc(fe, Clock(true, 0, {}), Files());
             pc.record_to(recorder("run.rec"));
-            if (c.fails) pc.files().inject_write_fault(2);
-            EXPECT_EQ(update(pc), !c.fails);
+            std::optional<testing::LockHeld> other;
+            if (c.when == When::kLockHeld) {
+                other.emplace(path);
+                pc.files().set_lock_wait(std::chrono::milliseconds(20));
+            }
+            if (c.when == When::kWriteFails) pc.files().inject_write_fault(2);
+            EXPECT_EQ(update(pc), c.when == When::kWrites     ? Saved::kYes
+                                  : c.when == When::kLockHeld ? Saved::kNoLock
+                                                              : Saved::kWriteFailed);
             ASSERT_TRUE(pc.finish_recording());
         }
-        EXPECT_EQ(fs::exists(path), !c.fails);
         std::string recording = read_file(dir / "run.rec");
-        const size_t write = recording.find("\nw A.TOP ");
-        ASSERT_NE(write, std::string::npos) << recording;
+        ASSERT_NE(recording.find("\nl A.TOP "), std::string::npos) << recording;
         if (c.format_1) {
             recording.replace(recording.find(" 2\n"), 3, " 1\n");
-            recording.erase(write + 1, recording.find('\n', write + 1) - write);
+            for (const char* kind : {"\nl A.TOP ", "\nw A.TOP "}) {
+                const size_t at = recording.find(kind);
+                recording.erase(at + 1, recording.find('\n', at + 1) - at);
+            }
         }
         std::string error;
         auto tape = Tape::parse(recording, error);
@@ -242,7 +255,7 @@ TEST_F(OutsideTest, AScoreFileWriteReplaysAsRecorded) {
         Machine pc(fe, Clock(true, 0, {}), Files());
         pc.replay_from(std::move(*tape), 0);
         EXPECT_EQ(update(pc), c.replayed) << recording;
-        EXPECT_EQ(fs::exists(path), c.replayed);
+        EXPECT_EQ(fs::exists(path), c.replayed == Saved::kYes);
     }
 }
 

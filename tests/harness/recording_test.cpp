@@ -34,6 +34,8 @@ TEST(RecordingLines, EveryEventRoundTrips) {
     unreadable.value = -1;
     TapeEvent write = of(TapeEvent::Kind::kWrite, 0);
     write.text = "ECORA7.DAT";
+    TapeEvent no_folder = of(TapeEvent::Kind::kLock, -1);
+    no_folder.text = "ECORA7.DAT";
     TapeEvent end = of(TapeEvent::Kind::kEnd, 3);
     end.steps = 7;
     const struct {
@@ -49,6 +51,7 @@ TEST(RecordingLines, EveryEventRoundTrips) {
         {mouse_at, "m 3 0 0 1 100 -2 5"},
         {file, "f MY%20FILE%25.DAT 12 0123456789abcdef"},
         {unreadable, "f ECORA7.DAT -"},
+        {no_folder, "l ECORA7.DAT -"},
         {write, "w ECORA7.DAT 0"},
         {of(TapeEvent::Kind::kPrinter, 0), "p 0"},
         {end, "q 3 7"},
@@ -63,7 +66,8 @@ TEST(RecordingLines, EveryEventRoundTrips) {
          {"", "x", "kk", "k 256 1", "k 0 72", "k 97", "s -1", "c -5", "c 1 2", "m 3 0 0 1 100",
           "m 3 0 0 1 100 99999", "f A 3 12", "f A", "p 2", "q 1 0", "q 0 -1", "f %4 -", "k 97 -3"})
         EXPECT_FALSE(parse_event_line(bad)) << '"' << bad << '"';
-    for (const char* bad : {"w A", "w A 2", "w %4 1"}) EXPECT_FALSE(parse_event_line(bad)) << bad;
+    for (const char* bad : {"w A", "w A 2", "w %4 1", "w A -", "l A 2"})
+        EXPECT_FALSE(parse_event_line(bad)) << bad;
 }
 
 const std::string kHeader =
@@ -107,7 +111,7 @@ TEST(RecordingTape, AMalformedRecordingNamesItsLine) {
         {kHeader + "k\nk 97\n", "line 10: a malformed event"},
         {kHeader + "* 3\n", "line 9: a repeat with no event before it"},
         {"# gamepack recording 3\n", "line 1: not a recording"},
-        {kHeader + "w A.TOP 1\n", "line 9: a write in a recording of format 1"},
+        {kHeader + "w A.TOP 1\n", "line 9: a lock or write in a recording of format 1"},
         {kHeader + "k\n* 0\n", "line 10: a malformed repeat"},
         {kHeader + "k\n# mouse 0\n", "line 10: a header line among the events"},
         {kHeader + "c 9007199254740993\n", "line 9: a clock reading out of range"},
