@@ -116,9 +116,14 @@ void Machine::put_over(std::unique_ptr<Outside> outside) {
     outsides_.push_back(std::move(outside));
 }
 
-void Machine::replay_from(Tape tape, int64_t until) {
+void Machine::replay_from(Tape tape, int64_t until, int64_t limit_us) {
     if (recording_) throw std::logic_error("a replay goes under its recording, not over it");
-    put_over(std::make_unique<ReplayingOutside>(std::move(tape), until, *outside_, clock_));
+    // In a live run an empty poll costs 1 ms, or less when a scripted key is due
+    // sooner: a run within the limit holds about limit / 1 ms of them, never twice as
+    // many. A recording that holds more is no recording of play within the limit.
+    const int64_t polls_allowed = limit_us > 0 ? 2 * (limit_us / kEmptyPollUs) : 0;
+    put_over(std::make_unique<ReplayingOutside>(std::move(tape), until, polls_allowed, *outside_,
+                                                clock_));
 }
 
 void Machine::record_to(std::unique_ptr<Recorder> recorder) {

@@ -201,8 +201,10 @@ class Machine : private FileDoor {
     // From now on the program's readings come from `tape` (the machine's clock must be
     // virtual); after event `until` (0: never) the program is stopped as the harness
     // stops it. A reading the tape does not hold next ends the program with an
-    // internal error naming the event. Before record_to, which then records the replay.
-    void replay_from(Tape tape, int64_t until);
+    // internal error naming the event; so do more empty key polls than twice the time
+    // limit `limit_us` (0: none) holds at the 1 ms each costs in virtual time. Before
+    // record_to, which then records the replay.
+    void replay_from(Tape tape, int64_t until, int64_t limit_us = 0);
     // From now on every reading the program takes from outside is written to `recorder`.
     void record_to(std::unique_ptr<Recorder> recorder);
     // Writes out what the recording holds; false when it could not be written. Nothing

@@ -20,13 +20,18 @@ void RecordingOutside::record(const TapeEvent& event) {
     if (recorder_) recorder_->add(event, clock_.now_us());
 }
 
-void RecordingOutside::record_end(int status) {
+void RecordingOutside::record_end(const ProgramExit& how) {
     if (end_recorded_ || !recorder_) return;
-    if (status != ProgramExit::kNormal && status != ProgramExit::kHarnessStop) return;
+    // Ends of the program's own (its end, a failure path, an internal error) follow
+    // from the readings before them.
+    const bool outside = how.status == ProgramExit::kNormal ||
+                         how.status == ProgramExit::kHarnessStop || !how.outside.empty();
+    if (!outside) return;
     end_recorded_ = true;
     TapeEvent e{TapeEvent::Kind::kEnd};
-    e.value = status;
+    e.value = how.status;
     e.steps = calls_.count();
+    e.text = how.outside;
     recorder_->add(e, clock_.now_us());
 }
 
@@ -37,7 +42,7 @@ void RecordingOutside::enter(int64_t call) {
     } catch (const ReplayStop&) {
         throw;
     } catch (const ProgramExit& e) {
-        record_end(e.status);
+        record_end(e);
         throw;
     }
 }

@@ -37,8 +37,9 @@ class RecordingOutside : public Outside {
     // Records a reading of `kind` that gave `value` (of the file `name`), and gives it.
     template <class Value>
     Value record_value(TapeEvent::Kind kind, Value value, std::string name = {});
-    // The outside ended the program (a close, the harness, a replayed end): recorded once.
-    void record_end(int status);
+    // The outside ended the program (a close, the harness, the display gone, a replayed
+    // end): recorded once.
+    void record_end(const ProgramExit& how);
 
     std::unique_ptr<Recorder> recorder_;
     Outside& inner_;

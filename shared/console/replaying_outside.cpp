@@ -1,10 +1,15 @@
 #include "console/replaying_outside.h"
 
+#include <cstdio>
 #include <utility>
+
+#include "console/quote.h"
 
 namespace gamepack {
 
 namespace {
+
+constexpr int64_t kEmptyPollUs = 1000;  // what an empty poll costs a live run in virtual time
 
 ProgramExit mismatch(int64_t number, const std::string& what) {
     return ProgramExit{ProgramExit::kInternal, "replay: event " + std::to_string(number) + what};
@@ -12,8 +17,13 @@ ProgramExit mismatch(int64_t number, const std::string& what) {
 
 }  // namespace
 
-ReplayingOutside::ReplayingOutside(Tape tape, int64_t until, Outside& inner, Clock& clock)
-    : tape_(std::move(tape)), until_(until), inner_(inner), clock_(clock) {}
+ReplayingOutside::ReplayingOutside(Tape tape, int64_t until, int64_t polls_allowed, Outside& inner,
+                                   Clock& clock)
+    : tape_(std::move(tape)),
+      until_(until),
+      polls_allowed_(polls_allowed),
+      inner_(inner),
+      clock_(clock) {}
 
 void ReplayingOutside::enter(int64_t call) {
     calls_.call(call);
@@ -22,10 +32,11 @@ void ReplayingOutside::enter(int64_t call) {
     // The outside ended the recorded run here.
     const TapeEvent* e = tape_.peek();
     if (e && e->kind == TapeEvent::Kind::kEnd && e->steps == calls_.count()) {
-        const int status = static_cast<int>(e->value);
+        const ProgramExit how = e->text.empty() ? ProgramExit{static_cast<int>(e->value), {}}
+                                                : ProgramExit::outside_end(e->text).value();
         tape_.take();
         calls_.event();
-        throw ProgramExit{status, {}};
+        throw how;
     }
 }
 
@@ -43,9 +54,24 @@ const TapeEvent& ReplayingOutside::next(TapeEvent::Kind kind) {
     return *e;
 }
 
+void ReplayingOutside::empty_poll() {
+    if (polls_allowed_ == 0 || ++polls_ <= polls_allowed_) return;
+    const int64_t limit_s = polls_allowed_ / 2 * kEmptyPollUs / 1'000'000;
+    char clock_s[32];
+    std::snprintf(clock_s, sizeof clock_s, "%.1f", static_cast<double>(clock_.now_us()) / 1e6);
+    throw ProgramExit{ProgramExit::kInternal,
+                      "replay: event " + std::to_string(tape_.taken()) +
+                          ": more empty key polls than the time limit holds (" +
+                          std::to_string(polls_) + " at 1 ms each, over twice its " +
+                          std::to_string(limit_s) + " s), while the recording's clock moved " +
+                          clock_s + " s"};
+}
+
 KeyReading ReplayingOutside::key() {
-    return take(TapeEvent::Kind::kKey,
-                [](const TapeEvent& e) { return KeyReading::of(e.text, e.at_us); });
+    const KeyReading key = take(TapeEvent::Kind::kKey,
+                                [](const TapeEvent& e) { return KeyReading::of(e.text, e.at_us); });
+    if (!key.key) empty_poll();
+    return key;
 }
 
 uint16_t ReplayingOutside::shift_state() {
@@ -56,11 +82,17 @@ uint16_t ReplayingOutside::shift_state() {
 MouseReading ReplayingOutside::mouse(MouseRegisters asked) {
     const int64_t number = next_number();
     const int16_t function = asked.ax;
+    // Functions 5 and 6 count the presses and releases of the button asked for.
+    const auto counts = [](int16_t f) { return f == 5 || f == 6; };
+    const auto reading_of = [&](int16_t f, int16_t button) {
+        return "mouse function " + std::to_string(f) +
+               (counts(f) ? " for button " + std::to_string(button) : std::string());
+    };
     const MouseReading reading = take(TapeEvent::Kind::kMouse, [&](const TapeEvent& e) {
-        if (e.mouse[0] != function || ((function == 5 || function == 6) && e.mouse[1] != asked.bx))
-            throw mismatch(number, " is a reading of mouse function " + std::to_string(e.mouse[0]) +
-                                       ", but the program asks for function " +
-                                       std::to_string(function));
+        if (e.mouse[0] != function || (counts(function) && e.mouse[1] != asked.bx))
+            throw mismatch(number, " is a reading of " + reading_of(e.mouse[0], e.mouse[1]) +
+                                       ", but the program asks for " +
+                                       reading_of(function, asked.bx));
         return MouseReading{{e.mouse[2], e.mouse[3], e.mouse[4], e.mouse[5]}, e.at_us};
     });
     if (function == 0) inner_.mouse(asked);  // the reset's own doing: the pointer hidden, ...
@@ -80,10 +112,10 @@ std::optional<std::string> ReplayingOutside::read_file(const std::string& path, 
     const int64_t number = next_number();
     const TapeEvent recorded = take(TapeEvent::Kind::kFile);
     if (recorded.text != now.text)
-        throw mismatch(number,
-                       " is a read of " + recorded.text + ", but the program reads " + now.text);
+        throw mismatch(number, " is a read of " + quote_outside(recorded.text) +
+                                   ", but the program reads " + quote_outside(now.text));
     if (recorded.value != now.value || recorded.digest != now.digest)
-        throw mismatch(number, ": " + now.text + " is not the file recorded (" +
+        throw mismatch(number, ": " + quote_outside(now.text) + " is not the file recorded (" +
                                    (bytes ? "its bytes differ" : "it cannot be read now") + ")");
     return bytes;
 }
@@ -96,13 +128,13 @@ Files::Saved ReplayingOutside::lock_file(const std::string& path,
     const int64_t number = next_number();
     const TapeEvent recorded = take(TapeEvent::Kind::kLock);
     if (recorded.text != name)
-        throw mismatch(number,
-                       " is the lock of " + recorded.text + ", but the program locks " + name);
+        throw mismatch(number, " is the lock of " + quote_outside(recorded.text) +
+                                   ", but the program locks " + quote_outside(name));
     const Files::Saved locked = lock_of_event_value(recorded.value);
     // Where the recorded run held the lock, so does the replay, which writes the file;
     // one that cannot have it now would write what it may not.
     if (locked == Files::Saved::kYes && inner_.lock_file(path, lock) != Files::Saved::kYes)
-        throw mismatch(number, ": the lock of " + name + " cannot be had now");
+        throw mismatch(number, ": the lock of " + quote_outside(name) + " cannot be had now");
     return locked;
 }
 
@@ -113,8 +145,8 @@ bool ReplayingOutside::write_file(const std::string& path, std::string_view cont
     const int64_t number = next_number();
     const TapeEvent recorded = take(TapeEvent::Kind::kWrite);
     if (recorded.text != name)
-        throw mismatch(number,
-                       " is a write of " + recorded.text + ", but the program writes " + name);
+        throw mismatch(number, " is a write of " + quote_outside(recorded.text) +
+                                   ", but the program writes " + quote_outside(name));
     // The file is replaced where it was, and kept as it was where the write failed; the
     // program is told what it was told then.
     if (recorded.value != 0) inner_.write_file(path, content);

@@ -17,8 +17,9 @@ class ReplayingOutside : public Outside {
     // pages that were printed, resets the mouse driver on the program's reset, and
     // reads and writes the files. `clock`: the machine's virtual clock, which follows
     // the recorded readings. After event `until` (0: never) the program is stopped as
-    // the harness stops it (ReplayStop).
-    ReplayingOutside(Tape tape, int64_t until, Outside& inner, Clock& clock);
+    // the harness stops it (ReplayStop); more than `polls_allowed` empty key polls (0:
+    // no limit) end it with an internal error.
+    ReplayingOutside(Tape tape, int64_t until, int64_t polls_allowed, Outside& inner, Clock& clock);
 
     void enter(int64_t call) override;
     KeyReading key() override;
@@ -49,9 +50,15 @@ class ReplayingOutside : public Outside {
     const TapeEvent& next(TapeEvent::Kind kind);
     // The number the next event has.
     int64_t next_number() const { return tape_.taken() + 1; }
+    // Counts an empty key poll against the polls allowed.
+    void empty_poll();
 
     Tape tape_;
     int64_t until_;
+    // The empty key polls the replay may take, and has taken: its clock moves only as
+    // the recording's readings say, so that polls alone never bring the time limit.
+    int64_t polls_allowed_;
+    int64_t polls_ = 0;
     Outside& inner_;
     Clock& clock_;
     CallsSinceEvent calls_;

@@ -16,6 +16,7 @@
 #include "console/keyboard.h"
 #include "console/machine.h"
 #include "console/printer/lp_printer.h"
+#include "console/quote.h"
 #include "console/sdl/audio.h"
 #include "console/terminal/terminal_colours.h"
 
@@ -156,7 +157,7 @@ class TerminalFrontEnd : public FrontEnd {
         g_restore.have_modes = tcgetattr(STDIN_FILENO, &g_restore.modes) == 0;
         screen_ = newterm(nullptr, stdout, stdin);
         if (screen_ == nullptr) {
-            error = std::string("cannot use the terminal \"") + term + "\"";
+            error = "cannot use the terminal " + quote_outside(term);
             return false;
         }
         set_term(screen_);
@@ -207,28 +208,29 @@ class TerminalFrontEnd : public FrontEnd {
     DisplayCaps caps() const override { return DisplayCaps{false, true, false}; }
     bool virtual_time() const override { return false; }
 
+    // The first screen is the program's, drawn at its first pump; the audio device
+    // opens after it.
     void attach(Machine& pc) override {
-        audio_ = AudioOut::open(pc.sound(), pc.timeline_us(), true);
         check_size();
-        draw(pc);
+        speaker_.begin(pc.timeline_us());
     }
 
     void pump(Machine& pc) override {
-        if (audio_) audio_->keep_up(pc.timeline_us());
         read_keys(pc);
         if (too_small_) {
             // The machine waits, pumping, until the terminal is large enough again.
             show_too_small();
-            return;
-        }
-        if (pc.picture_serial() != drawn_serial_ && pc.frame_us() - last_draw_us_ >= kFrameUs)
+        } else if (pc.picture_serial() != drawn_serial_ &&
+                   pc.frame_us() - last_draw_us_ >= kFrameUs) {
             draw(pc);
+        }
+        speaker_.keep_up(pc.sound(), pc.timeline_us(), screen_shown_);
     }
 
     bool holds() const override { return too_small_ && !closing_; }
 
     int64_t sound_needed_from_us(const Machine& pc) const override {
-        return audio_ ? pc.timeline_us() - AudioOut::kKeptUs : FrontEnd::sound_needed_from_us(pc);
+        return speaker_.needed_from_us(pc.timeline_us());
     }
 
     void sleep_us(Machine& pc, int64_t us) override {
@@ -243,7 +245,7 @@ class TerminalFrontEnd : public FrontEnd {
     }
 
     void finish(Machine& pc, const ProgramExit& how) override {
-        audio_.reset();
+        speaker_.close();
         give_back();
     }
 
@@ -483,6 +485,7 @@ class TerminalFrontEnd : public FrontEnd {
         }
         if (show) move(c.row - 1, std::min(c.column, width) - 1 + left);
         refresh();
+        screen_shown_ = true;
     }
 
     std::string title_;
@@ -490,9 +493,10 @@ class TerminalFrontEnd : public FrontEnd {
     bool taken_ = false;
     TerminalColours colours_{0, 0};
     std::map<int, int> ctrl_codes_;  // key codes the description gave the Ctrl variants
-    std::unique_ptr<AudioOut> audio_;
+    Speaker speaker_;
     std::array<Shown, kNeedRows * kNeedColumns> shadow_{};
     uint64_t drawn_serial_ = ~uint64_t{0};
+    bool screen_shown_ = false;  // the program's screen has been drawn
     int64_t last_draw_us_ = -kFrameUs;
     int cursor_mode_ = -1;
     bool too_small_ = false;
