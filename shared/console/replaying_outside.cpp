@@ -105,15 +105,23 @@ int64_t ReplayingOutside::clock() {
     return t;
 }
 
+TapeEvent ReplayingOutside::take_of_file(TapeEvent::Kind kind, const std::string& path,
+                                         const char* noun, const char* verb) {
+    const int64_t number = next_number();
+    TapeEvent recorded = take(kind);
+    const std::string name = recorded_file_name(path);
+    if (recorded.text != name)
+        throw mismatch(number, std::string(" is ") + noun + " " + quote_outside(recorded.text) +
+                                   ", but the program " + verb + " " + quote_outside(name));
+    return recorded;
+}
+
 std::optional<std::string> ReplayingOutside::read_file(const std::string& path, FileKind kind,
                                                        ReadProblem* problem) {
     std::optional<std::string> bytes = inner_.read_file(path, kind, problem);
     const TapeEvent now = file_read_event(path, bytes);
     const int64_t number = next_number();
-    const TapeEvent recorded = take(TapeEvent::Kind::kFile);
-    if (recorded.text != now.text)
-        throw mismatch(number, " is a read of " + quote_outside(recorded.text) +
-                                   ", but the program reads " + quote_outside(now.text));
+    const TapeEvent recorded = take_of_file(TapeEvent::Kind::kFile, path, "a read of", "reads");
     if (recorded.value != now.value || recorded.digest != now.digest)
         throw mismatch(number, ": " + quote_outside(now.text) + " is not the file recorded (" +
                                    (bytes ? "its bytes differ" : "it cannot be read now") + ")");
@@ -124,29 +132,21 @@ Files::Saved ReplayingOutside::lock_file(const std::string& path,
                                          const std::function<Files::Saved()>& lock) {
     // A recording of the first format holds no locks: the lock is taken as it comes.
     if (tape_.header().format < 2) return inner_.lock_file(path, lock);
-    const std::string name = recorded_file_name(path);
     const int64_t number = next_number();
-    const TapeEvent recorded = take(TapeEvent::Kind::kLock);
-    if (recorded.text != name)
-        throw mismatch(number, " is the lock of " + quote_outside(recorded.text) +
-                                   ", but the program locks " + quote_outside(name));
+    const TapeEvent recorded = take_of_file(TapeEvent::Kind::kLock, path, "the lock of", "locks");
     const Files::Saved locked = lock_of_event_value(recorded.value);
     // Where the recorded run held the lock, so does the replay, which writes the file;
     // one that cannot have it now would write what it may not.
     if (locked == Files::Saved::kYes && inner_.lock_file(path, lock) != Files::Saved::kYes)
-        throw mismatch(number, ": the lock of " + quote_outside(name) + " cannot be had now");
+        throw mismatch(number,
+                       ": the lock of " + quote_outside(recorded.text) + " cannot be had now");
     return locked;
 }
 
 bool ReplayingOutside::write_file(const std::string& path, std::string_view content) {
     // A recording of the first format holds no writes: the file is written as it comes.
     if (tape_.header().format < 2) return inner_.write_file(path, content);
-    const std::string name = recorded_file_name(path);
-    const int64_t number = next_number();
-    const TapeEvent recorded = take(TapeEvent::Kind::kWrite);
-    if (recorded.text != name)
-        throw mismatch(number, " is a write of " + quote_outside(recorded.text) +
-                                   ", but the program writes " + quote_outside(name));
+    const TapeEvent recorded = take_of_file(TapeEvent::Kind::kWrite, path, "a write of", "writes");
     // The file is replaced where it was, and kept as it was where the write failed; the
     // program is told what it was told then.
     if (recorded.value != 0) inner_.write_file(path, content);

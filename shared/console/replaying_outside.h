@@ -48,6 +48,10 @@ class ReplayingOutside : public Outside {
     }
     // The next event, which must be of `kind`; throws ProgramExit otherwise.
     const TapeEvent& next(TapeEvent::Kind kind);
+    // Takes the next event, which must be of `kind` and name the file at `path`; throws
+    // otherwise ("event N is <noun> X, but the program <verb> Y").
+    TapeEvent take_of_file(TapeEvent::Kind kind, const std::string& path, const char* noun,
+                           const char* verb);
     // The number the next event has.
     int64_t next_number() const { return tape_.taken() + 1; }
     // Counts an empty key poll against the polls allowed.
