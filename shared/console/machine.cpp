@@ -7,7 +7,7 @@
 
 #include "console/colours.h"
 #include "console/live_outside.h"
-#include "console/program.h"
+#include "console/program_exit.h"
 #include "console/recording_outside.h"
 #include "console/replaying_outside.h"
 

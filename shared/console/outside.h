@@ -27,8 +27,8 @@
 #include <vector>
 
 #include "console/files.h"
-#include "console/frontend.h"
 #include "console/keyboard.h"
+#include "console/program_exit.h"
 
 namespace gamepack {
 
