@@ -238,7 +238,12 @@
     }
     if (state.frames === 0) {
       state.firstFrameMs = performance.now() - startedMs;
-      if (state.firstFrameAtMs === null) state.firstFrameAtMs = performance.now();
+      if (state.firstFrameAtMs === null) {
+        state.firstFrameAtMs = performance.now();
+        performance.mark('gamepack-first-picture');
+      }
+      // The bar's words follow the first picture of a page opened on a program.
+      document.documentElement.classList.remove('opening');
       // The audio output takes a moment to open: once the first picture shows. The
       // click that started the game lets it sound; a game opened by its address
       // sounds from the first key or click.
@@ -343,6 +348,7 @@
     if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
     gameSection.hidden = true;
     list.hidden = false;
+    document.documentElement.classList.remove('opening');
     if (location.hash) history.replaceState(null, '', location.pathname + location.search);
     if (newBuild) {
       location.reload();
@@ -352,24 +358,12 @@
     if (first) first.focus();
   }
 
-  function loadScript(name) {
-    const factory = window['gamepack_' + name];
-    if (factory) return Promise.resolve(factory);
-    return new Promise(function (resolve, reject) {
-      const script = document.createElement('script');
-      script.src = name + '.js';
-      script.onload = () => resolve(window['gamepack_' + name]);
-      script.onerror = () => reject(new Error('cannot load ' + name + '.js'));
-      document.head.appendChild(script);
-    });
-  }
-
   // Starts the program `name` in place: the list gives way to its canvas, and when
   // the program ends the list comes back.
   function start(name) {
     if (state.game) return;
     startedMs = performance.now();
-    const loading = loadScript(name);
+    const files = gamepackFetch(name);
     audioEnd = 0;
     audioSample = 0;
     state.game = name;
@@ -392,10 +386,21 @@
     drawnPlace = '';
     cursor.hidden = true;
     showCursor(null);
-    loading.then(function (factory) {
-      return factory({
+    files.script.then(function () {
+      return window['gamepack_' + name]({
         canvas: canvas,
         gamepackHost: host,
+        // The module as index.html's gamepackFetch compiled it.
+        instantiateWasm: function (imports, receive) {
+          files.module.then((module) => WebAssembly.instantiate(module, imports).then((instance) => {
+            performance.mark('gamepack-instantiated');
+            receive(instance, module);
+          })).catch(function (error) {
+            report('Cannot start ' + name + ': ' + error);
+            showList();
+          });
+          return {};
+        },
         arguments: [],
         print: (text) => console.log(text),
         printErr: (text) => console.warn(text),
