@@ -9,7 +9,8 @@
 // folder's npm packages (the set-up installs them).
 //   node bench/web.js [SECONDS]    SECONDS: the idle figures' windows (10)
 // GAMEPACK_WEB_PAGE names the page to measure (build-web/page); GAMEPACK_WEB_BESIDE
-// another one whose first pictures are measured in the same run, in turn with it.
+// others (apart with ':') whose first pictures are measured in the same run, in turn
+// with it.
 'use strict';
 const fs = require('node:fs');
 const os = require('node:os');
@@ -183,31 +184,34 @@ async function main() {
   const xtermServer = xtermFolder ? await web.servePage(xtermFolder) : null;
   try {
     // The first picture: a fresh context each time (nothing cached), the page opened
-    // on the game; the median of five. With GAMEPACK_WEB_BESIDE naming the page of
-    // another build (an older commit's build-web/page, say), that page is served as
-    // well and opened in turn with this one, and its figures are printed beside.
-    const beside = process.env.GAMEPACK_WEB_BESIDE ? await web.servePage(process.env.GAMEPACK_WEB_BESIDE) : null;
+    // on the game; the median of five. With GAMEPACK_WEB_BESIDE naming the pages of
+    // other builds (an older commit's build-web/page, say; several apart with ':'),
+    // those pages are served as well and opened in turn with this one, and their
+    // figures are printed beside.
+    const besidePaths = (process.env.GAMEPACK_WEB_BESIDE || '').split(':').filter((p) => p);
+    const beside = [];
     try {
+      for (const folder of besidePaths) beside.push(await web.servePage(folder));
       for (const game of games) {
-        const runs = { mine: [], beside: [] };
+        const runs = { mine: [], beside: beside.map(() => []) };
         for (let i = 0; i < 5; i++) {
           runs.mine.push(await firstPicture(browser, server.url, game));
-          if (beside) runs.beside.push(await firstPicture(browser, beside.url, game));
+          for (let b = 0; b < beside.length; b++) runs.beside[b].push(await firstPicture(browser, beside[b].url, game));
         }
         const times = runs.mine.map((r) => r.first).sort((a, b) => a - b);
         console.log('web first picture, ' + game + ': ' + Math.round(times[2]) + ' ms from opening the page ' +
           '(median of 5, served from localhost; ' + times.map(Math.round).join(', ') + ' ms; budget 150 ms; ' +
           'the emulator for the web: 449 ms)');
         console.log('web first picture, ' + game + ', where the time goes: ' + breakdown(runs.mine, game));
-        if (beside) {
-          const others = runs.beside.map((r) => r.first).sort((a, b) => a - b);
-          console.log('web first picture, ' + game + ', beside it ' + process.env.GAMEPACK_WEB_BESIDE + ': ' +
+        for (let b = 0; b < beside.length; b++) {
+          const others = runs.beside[b].map((r) => r.first).sort((x, y) => x - y);
+          console.log('web first picture, ' + game + ', beside it ' + besidePaths[b] + ': ' +
             Math.round(others[2]) + ' ms (median of 5, opened in turn with this page; ' +
-            others.map(Math.round).join(', ') + ' ms); ' + breakdown(runs.beside, game));
+            others.map(Math.round).join(', ') + ' ms); ' + breakdown(runs.beside[b], game));
         }
       }
     } finally {
-      if (beside) beside.stop();
+      for (const other of beside) other.stop();
     }
 
     // Idle: a page of xterm.js at a prompt with its cursor blinking, then each game where
