@@ -154,6 +154,30 @@ bool read_harness_settings(const Environment& env, HarnessSettings& out, std::st
         s.script = KeyScript{};
         s.replay = std::make_shared<const Tape>(std::move(*tape));
     }
+    if (const auto v = get("GAMEPACK_LOAD")) {
+        if (s.replay) {
+            error = "GAMEPACK_LOAD: a save cannot be loaded in a replay (GAMEPACK_REPLAY)";
+            return false;
+        }
+        ReadProblem problem = ReadProblem::kNone;
+        const auto text = read_bounded(*v, FileKind::kSave, &problem);
+        if (!text) {
+            error = "GAMEPACK_LOAD: the save " + *v + " " + describe_read_problem(problem, FileKind::kSave);
+            return false;
+        }
+        std::string why;
+        auto save = parse_save(*text, why);
+        if (!save) {
+            error = "GAMEPACK_LOAD: the save " + *v + " " + why;
+            return false;
+        }
+        std::string tape_why;
+        if (!Tape::parse(save->tape, tape_why)) {
+            error = "GAMEPACK_LOAD: the save " + *v + " holds a damaged tape (" + tape_why + ")";
+            return false;
+        }
+        s.load = std::make_shared<const Save>(std::move(*save));
+    }
     if (const auto v = get("GAMEPACK_REPLAY_UNTIL")) {
         int64_t n = 0;
         bool ok = !v->empty() && v->size() <= 15;
