@@ -1,6 +1,7 @@
 #pragma once
 // All file access of the library and the games: text files read as CP437 lines,
 // files replaced atomically, and the places of data files and score files.
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -37,22 +38,19 @@ std::string describe_read_problem(ReadProblem problem, FileKind kind);
 std::optional<std::string> read_bounded(const std::string& path, FileKind kind,
                                         ReadProblem* problem = nullptr);
 
-// Told of every file a program reads: a recording keeps them, a replay checks them.
-class FileReadWatcher {
-  public:
-    virtual ~FileReadWatcher() = default;
-    // `bytes` is nothing when the file could not be read.
-    virtual void file_read(const std::string& path, const std::optional<std::string>& bytes) = 0;
-};
+class FileDoor;
 
-// Keeps the files of a place that forgets them (a page's memory) in lasting storage:
-// told before a locked update reads its file `path`, so that it reads what other runs
-// saved meanwhile (the file's folder stays), and after every file replaced, so that
-// it is kept.
+// Keeps the files of a place that forgets them (a page's memory) in lasting storage,
+// which other runs of the programs (other pages) share. A locked update of the file
+// `path` begins (before it reads the file) and ends (after it wrote the file, or
+// failed to) with the storage's own lock held in between, so that updates elsewhere
+// wait for it; when it begins, the storage reads in what others saved meanwhile (the
+// file's folder stays). Told after every file replaced, the storage keeps it.
 class FileStorage {
   public:
     virtual ~FileStorage() = default;
-    virtual void refresh(const std::string& path) = 0;
+    virtual void update_begins(const std::string& path) = 0;
+    virtual void update_ends(const std::string& path) = 0;
     virtual void saved(const std::string& path) = 0;
 };
 
@@ -101,27 +99,40 @@ class Files {
 
     // Writes `content` to a temporary file in the same folder, flushes it and renames
     // it over `path`. On any failure the old file stays as it was and false is returned.
-    // Temporary files of earlier replaces in that folder whose writing process is gone
-    // are removed first.
+    // Temporary files of earlier replaces of the same file whose writing process is
+    // gone are removed first.
     bool replace(const std::string& path, std::string_view content) const;
 
     // The text a locked update found in the file: nothing when there was none or it
     // could not be read (as read_text gives it).
     using Merge = std::function<std::string(const std::optional<std::string>& current)>;
+    // What became of an update.
+    enum class Saved {
+        kYes,
+        kWriteFailed,  // the write failed: the old file stays as it was
+        kUnreadable,   // a file is there that cannot be read: it stays as it is
+        kNoLock,       // the lock could not be had in time: nothing was written
+    };
     // Rewrites the score file at `path` when two programs may save into it at once:
-    // takes an advisory lock on the lock file beside it (".NAME.lock"), reads the file
-    // again under the lock, lets `merge` make the new content from what it holds,
-    // replaces the file and unlocks. A lock held elsewhere is waited for at most
-    // kLockWaitMs; past that the update goes on without it. False when the write
-    // failed (the old file then stays as it was).
-    bool update(const std::string& path, FileKind kind, const Merge& merge) const;
-    static constexpr int kLockWaitMs = 1000;
+    // takes the advisory lock of the file's folder, reads the file again under it, lets
+    // `merge` make the new content from what it holds, replaces the file and unlocks.
+    // While another program holds the lock, it waits, at most the lock wait: past that it
+    // writes nothing (kNoLock). A file that is there but cannot be read (too large, not
+    // a regular file, no permission) is left as it is and the merge is not asked
+    // (kUnreadable). So every save either writes under the lock or writes nothing, and
+    // the caller keeps what it could not save for a later try.
+    Saved update(const std::string& path, FileKind kind, const Merge& merge) const;
+    // How long an update waits for a lock that another program holds: a save holds it
+    // for milliseconds, so only a program that hangs mid-save keeps it this long.
+    void set_lock_wait(std::chrono::milliseconds wait) const { lock_wait_ = wait; }
+    static constexpr std::chrono::milliseconds kLockWait{30'000};
 
     // For tests: the next replace fails after writing this many bytes.
     void inject_write_fault(size_t after_bytes) const { fault_after_ = after_bytes; }
 
-    // Every read from now on is told to `watcher` (nothing: to no one).
-    void watch_reads(FileReadWatcher* watcher) const { watcher_ = watcher; }
+    // From now on the reads, and the locks and writes of updates, go through `door`
+    // (nothing: to the file system).
+    void go_through(FileDoor* door) const { door_ = door; }
     // From now on the files written are kept by `storage` (nothing: by the file system
     // alone).
     void keep_in(FileStorage* storage) const { storage_ = storage; }
@@ -129,8 +140,26 @@ class Files {
   private:
     FilePlaces places_;
     mutable std::optional<size_t> fault_after_;
-    mutable FileReadWatcher* watcher_ = nullptr;
+    mutable std::chrono::milliseconds lock_wait_ = kLockWait;
+    mutable FileDoor* door_ = nullptr;
     mutable FileStorage* storage_ = nullptr;
+};
+
+// Where the reads of a program's files and the locks and writes of its score files go
+// when a machine takes them: through the machine's outside, so that a recording keeps
+// them and a replay checks them. Without one, Files goes to the file system itself.
+class FileDoor {
+  public:
+    virtual ~FileDoor() = default;
+    // The file's bytes as read_bounded gives them.
+    virtual std::optional<std::string> read(const std::string& path, FileKind kind,
+                                            ReadProblem* problem) = 0;
+    // The lock an update of the file at `path` takes, which `lock` takes on the file
+    // system: kYes when it is held, or why not.
+    virtual Files::Saved lock(const std::string& path,
+                              const std::function<Files::Saved()>& lock) = 0;
+    // Replaces the file as Files::replace does; whether it was written.
+    virtual bool write(const std::string& path, std::string_view content) = 0;
 };
 
 }  // namespace gamepack

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/input.h"
+#include "console/program_exit.h"
 
 namespace gamepack {
 
@@ -16,13 +17,6 @@ struct DisplayCaps {
     bool palette = true;   // palette registers can be set
     bool colour = true;    // a colour display
     bool graphics = true;  // the 640x350 graphics screen can be opened
-};
-
-// How a program ended; thrown to unwind from deep inside and caught by run_program.
-struct ProgramExit {
-    enum Status { kNormal = 0, kInternal = 1, kFailure = 2, kHarnessStop = 3 };
-    int status = kNormal;
-    std::string report;  // a failure path's report, written to standard error at the end
 };
 
 class FrontEnd {

@@ -1,17 +1,19 @@
 #include "console/recording.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cinttypes>
 #include <limits>
 
 #include "console/cp437.h"
 #include "console/key_codes.h"
+#include "console/quote.h"
 
 namespace gamepack {
 
 namespace {
 
-constexpr std::string_view kFirstLine = "# gamepack recording 1";
+constexpr std::string_view kFirstLine = "# gamepack recording ";
 constexpr size_t kBlockBytes = 64 * 1024;
 constexpr int64_t kSendEveryUs = 1'000'000;
 // The most events one entry may stand for, and a whole recording: far beyond any play.
@@ -136,6 +138,10 @@ const char* TapeEvent::what(Kind kind) {
             return "a mouse reading";
         case Kind::kFile:
             return "a file read";
+        case Kind::kLock:
+            return "a file lock";
+        case Kind::kWrite:
+            return "a file write";
         case Kind::kPrinter:
             return "a printed page";
         case Kind::kEnd:
@@ -151,6 +157,36 @@ uint64_t digest_of(std::string_view bytes) {
         h *= 0x100000001b3ULL;
     }
     return h;
+}
+
+int64_t lock_event_value(Files::Saved locked) {
+    switch (locked) {
+        case Files::Saved::kYes:
+            return 1;
+        case Files::Saved::kWriteFailed:
+            return -1;
+        default:
+            return 0;
+    }
+}
+
+Files::Saved lock_of_event_value(int64_t value) {
+    return value > 0   ? Files::Saved::kYes
+           : value < 0 ? Files::Saved::kWriteFailed
+                       : Files::Saved::kNoLock;
+}
+
+std::string recorded_file_name(std::string_view path) {
+    const size_t slash = path.find_last_of('/');
+    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+TapeEvent file_read_event(std::string_view path, const std::optional<std::string>& bytes) {
+    TapeEvent e{TapeEvent::Kind::kFile};
+    e.text = recorded_file_name(path);
+    e.value = bytes ? static_cast<int64_t>(bytes->size()) : -1;
+    e.digest = bytes ? digest_of(*bytes) : 0;
+    return e;
 }
 
 // ---- lines
@@ -180,10 +216,15 @@ std::string event_line(const TapeEvent& e) {
             if (e.value < 0) return "f " + escape_name(e.text) + " -";
             return "f " + escape_name(e.text) + " " + std::to_string(e.value) + " " +
                    hex64(e.digest);
+        case Kind::kLock:
+            return "l " + escape_name(e.text) + " " + (e.value < 0 ? "-" : std::to_string(e.value));
+        case Kind::kWrite:
+            return "w " + escape_name(e.text) + " " + std::to_string(e.value);
         case Kind::kPrinter:
             return "p " + std::to_string(e.value);
         case Kind::kEnd:
-            return "q " + std::to_string(e.value) + " " + std::to_string(e.steps);
+            return "q " + std::to_string(e.value) + " " + std::to_string(e.steps) +
+                   (e.text.empty() ? std::string() : " " + e.text);
     }
     return {};
 }
@@ -264,6 +305,18 @@ std::optional<TapeEvent> parse_event_line(std::string_view line) {
             e.digest = *digest;
             return e;
         }
+        case 'l':
+        case 'w': {
+            const bool lock = f[0][0] == 'l';
+            e.kind = lock ? TapeEvent::Kind::kLock : TapeEvent::Kind::kWrite;
+            if (f.size() != 3 || (f[2] != "0" && f[2] != "1" && !(lock && f[2] == "-")))
+                return std::nullopt;
+            const auto name = unescape_name(f[1]);
+            if (!name) return std::nullopt;
+            e.text = *name;
+            e.value = f[2] == "-" ? -1 : f[2] == "1";
+            return e;
+        }
         case 'p': {
             e.kind = TapeEvent::Kind::kPrinter;
             if (f.size() != 2 || (f[1] != "0" && f[1] != "1")) return std::nullopt;
@@ -272,12 +325,19 @@ std::optional<TapeEvent> parse_event_line(std::string_view line) {
         }
         case 'q': {
             e.kind = TapeEvent::Kind::kEnd;
-            if (f.size() != 3) return std::nullopt;
+            if (f.size() != 3 && f.size() != 4) return std::nullopt;
             const auto status = number<int>(f[1]);
             const auto steps = non_negative(f[2]);
-            if (!status || (*status != 0 && *status != 3) || !steps) return std::nullopt;
+            if (!status || !steps) return std::nullopt;
+            // A closed window and the harness's stop, or an error end that the outside
+            // brought and the recording names.
+            if (f.size() == 3
+                    ? *status != 0 && *status != 3
+                    : *status != ProgramExit::kInternal || !ProgramExit::outside_end(f[3]))
+                return std::nullopt;
             e.value = *status;
             e.steps = *steps;
+            if (f.size() == 4) e.text = std::string(f[3]);
             return e;
         }
         default:
@@ -287,7 +347,7 @@ std::optional<TapeEvent> parse_event_line(std::string_view line) {
 
 std::string header_text(const RecordingHeader& h) {
     std::string out(kFirstLine);
-    out += "\n# program " + escape_name(h.program) + "\n";
+    out += std::to_string(h.format) + "\n# program " + escape_name(h.program) + "\n";
     out += "# version " + escape_name(h.version) + "\n";
     out += "# clock " + clock_text(h.start_of_day_us) + "\n";
     out += "# date " + date_text(h.date) + "\n";
@@ -305,7 +365,7 @@ std::unique_ptr<Recorder> Recorder::create(const std::string& path, const Record
                                            std::string& error) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) {
-        error = "cannot create the recording " + path;
+        error = "cannot create the recording " + quote_outside(path);
         return nullptr;
     }
     std::unique_ptr<Recorder> r(new Recorder(file));
@@ -380,6 +440,12 @@ std::optional<Tape> Tape::parse(std::string_view text, std::string& error) {
     bool header_done = false;
     bool have[5] = {};  // program, version, clock, date, display
     int64_t clock_us = 0;
+    int64_t readings = 0;  // events other than empty key polls
+    const std::string more_readings = "more readings than a recording holds (over " +
+                                      std::to_string(kMostReadings) + " besides empty key polls)";
+    const auto empty_poll = [](const TapeEvent& e) {
+        return e.kind == TapeEvent::Kind::kKey && e.text.empty();
+    };
     while (at < text.size()) {
         size_t end = text.find('\n', at);
         if (end == std::string_view::npos) end = text.size();
@@ -392,7 +458,10 @@ std::optional<Tape> Tape::parse(std::string_view text, std::string& error) {
             return std::nullopt;
         };
         if (line_no == 1) {
-            if (line != kFirstLine) return fail("not a recording of the game pack");
+            const std::string_view format = line.substr(std::min(line.size(), kFirstLine.size()));
+            if (!line.starts_with(kFirstLine) || (format != "1" && format != "2"))
+                return fail("not a recording of the game pack");
+            tape.header_.format = format[0] - '0';
             continue;
         }
         if (!line.empty() && line[0] == '#') {
@@ -456,18 +525,24 @@ std::optional<Tape> Tape::parse(std::string_view text, std::string& error) {
                     return fail("a clock reading out of range");
                 clock_us += last.event.value * *n;
             }
+            if (!empty_poll(last.event) && (readings += *n) > kMostReadings)
+                return fail(more_readings);
             last.count += *n;
             tape.total_ += *n;
             continue;
         }
         auto e = parse_event_line(line);
-        if (!e) return fail("a malformed event \"" + std::string(line.substr(0, 40)) + "\"");
+        if (!e) return fail("a malformed event " + quote_outside(line));
+        if ((e->kind == TapeEvent::Kind::kWrite || e->kind == TapeEvent::Kind::kLock) &&
+            tape.header_.format < 2)
+            return fail("a lock or write in a recording of format 1, which holds none");
         if (e->kind == TapeEvent::Kind::kClock) {
             // Entries keep the step; the tape adds the steps up as it is taken.
             if (e->value > kLatestUs - clock_us) return fail("a clock reading out of range");
             clock_us += e->value;
         }
         if (tape.total_ >= kMostEvents) return fail("too many events");
+        if (!empty_poll(*e) && ++readings > kMostReadings) return fail(more_readings);
         tape.entries_.push_back(Entry{std::move(*e), 1});
         ++tape.total_;
     }
@@ -575,7 +650,8 @@ std::string key_token(const std::string& text) {
 
 std::string key_script_from(const Tape& source) {
     Tape tape = source;
-    std::string out = "# keys and mouse moves of a recording of " + tape.header().program + "\n";
+    std::string out =
+        "# keys and mouse moves of a recording of " + quote_outside(tape.header().program) + "\n";
     int64_t previous_us = 0;
     int last_x = -1, last_y = -1, last_buttons = -1;
     auto at = [&](int64_t t_us) {

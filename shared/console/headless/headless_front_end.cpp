@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
 #include <thread>
 
 #include "console/headless/outputs.h"
 #include "console/headless/screen_dump.h"
 #include "console/machine.h"
 #include "console/printer/lp_printer.h"
+#include "console/quote.h"
 
 namespace gamepack {
 
@@ -39,7 +39,7 @@ void HeadlessFrontEnd::pump(Machine& pc) {
                 break;
             case ScriptEvent::Kind::kSnap:
                 if (!write_output_file(e.path, screen_dump(pc)))
-                    write_errors_.push_back("cannot write the snap " + e.path);
+                    write_errors_.push_back("cannot write the snap " + quote_outside(e.path));
                 break;
         }
     }
@@ -60,11 +60,7 @@ void HeadlessFrontEnd::sleep_us(Machine& pc, int64_t us) {
 
 bool HeadlessFrontEnd::print_page(Machine&, const std::vector<std::string>& cp437_lines) {
     if (settings_.printer_path.empty()) return false;
-    std::ofstream out(settings_.printer_path, std::ios::binary | std::ios::app);
-    const std::string page = printer_page_text(cp437_lines);
-    out.write(page.data(), static_cast<std::streamsize>(page.size()));
-    out.close();
-    return static_cast<bool>(out);
+    return write_output_file(settings_.printer_path, printer_page_text(cp437_lines), true);
 }
 
 void HeadlessFrontEnd::finish(Machine&, const ProgramExit&) {

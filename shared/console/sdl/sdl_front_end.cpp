@@ -11,28 +11,30 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <limits>
 #include <optional>
 #include <vector>
 
+#include "console/audio/audio.h"
+#include "console/audio/quiet_stderr.h"
+#include "console/audio/session_bus.h"
 #include "console/colours.h"
 #include "console/cp437.h"
+#include "console/frame_pace.h"
 #include "console/keyboard.h"
 #include "console/machine.h"
 #include "console/pc_keys.h"
 #include "console/picture/png.h"
 #include "console/printer/lp_printer.h"
 #include "console/render.h"
-#include "console/sdl/audio.h"
-#include "console/sdl/display_fd.h"
-#include "console/sdl/quiet_stderr.h"
-#include "console/sdl/view.h"
+#include "console/sdl/display_connection.h"
+#include "console/sdl/graphics_card.h"
+#include "console/view/player_input.h"
+#include "console/view/view.h"
 
 namespace gamepack {
 
 namespace {
 
-constexpr int64_t kFrameUs = 16'000;   // at most about 60 pictures a second
 constexpr int64_t kBlinkUs = 250'000;  // the cursor blinks every quarter second
 constexpr int64_t kLookUs = 20'000;    // events are read from the display at least this often
 constexpr int kWidth = view::kPictureWidth, kHeight = view::kPictureHeight;
@@ -64,11 +66,15 @@ bool shows_something() {
 class VideoSubsystem {
   public:
     bool init() {
+        no_session_bus_autolaunch();
         ok_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
         return ok_;
     }
     ~VideoSubsystem() {
-        if (ok_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        // Once the display has gone, closing SDL's other connection to it would meet
+        // the loss where Xlib ends the process (that connection's loss is not handed
+        // back): it is left to go with the process, which ends soon after.
+        if (ok_ && !display_connection_lost()) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
   private:
@@ -99,9 +105,12 @@ const CursorKey* cursor_key(SDL_Scancode code, SDL_Scancode CursorKey::*which) {
     return nullptr;
 }
 
+// The shift keys, Ctrl, Alt and the locks in SDL's word of modifiers.
+constexpr ModifierBits kModifierBits{KMOD_RSHIFT, KMOD_LSHIFT, KMOD_CTRL, KMOD_ALT,
+                                     KMOD_SCROLL, KMOD_NUM,    KMOD_CAPS};
+
 Modifiers held(const SDL_Keysym& ks) {
-    return Modifiers{(ks.mod & KMOD_SHIFT) != 0, (ks.mod & KMOD_CTRL) != 0,
-                     (ks.mod & KMOD_ALT) != 0};
+    return modifiers_of(held_keys(ks.mod, kModifierBits));
 }
 
 // The PC's code for a key that brings no text: cursor and editing keys, function
@@ -149,6 +158,15 @@ bool rasterises_in_software(SDL_Renderer* renderer) {
            n.find("swrast") != n.npos || n.find("Software Rasterizer") != n.npos;
 }
 
+// Whether OpenGL for the window would be drawn by a graphics card. On an X server, only
+// where the machine has one and the server lets the program reach it directly; other
+// window systems are left to SDL (some have no software path of their own).
+bool graphics_card_draws(SDL_Window* window) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr || std::strcmp(driver, "x11") != 0) return true;
+    return graphics_card_present() && display_renders_directly(window).value_or(true);
+}
+
 // The cursor key of the numeric keypad's digits and point, as with Num Lock off. With
 // it on, the same keys bring text as well (see the front end's handling).
 std::optional<Key> keypad_key(const SDL_Keysym& ks) {
@@ -160,11 +178,25 @@ std::optional<Key> keypad_key(const SDL_Keysym& ks) {
 class SdlFrontEnd : public FrontEnd {
   public:
     explicit SdlFrontEnd(std::string title) : title_(std::move(title)) {}
+    ~SdlFrontEnd() override {
+        if (!display_connection_lost()) return;
+        // Taking the window down waits for the display to answer, which it never will:
+        // what SDL holds of it goes with the process, which ends soon after.
+        for (TexturePtr* texture : {&picture_tex_, &scaled_, &frame_})
+            static_cast<void>(texture->release());
+        static_cast<void>(renderer_.release());
+        static_cast<void>(window_.release());
+    }
+    SdlFrontEnd(const SdlFrontEnd&) = delete;
+    SdlFrontEnd& operator=(const SdlFrontEnd&) = delete;
 
     bool open(std::string& error) {
-        if (!video_.init()) {
-            error = std::string("no display can be opened (") + SDL_GetError() + ")";
-            return false;
+        {
+            QuietStderr quiet;  // the drivers SDL tries in turn say why each fails
+            if (!video_.init()) {
+                error = std::string("no display can be opened (") + SDL_GetError() + ")";
+                return false;
+            }
         }
         if (!shows_something()) {
             error = "no display can be opened (SDL found only its \"" +
@@ -185,38 +217,49 @@ class SdlFrontEnd : public FrontEnd {
             return false;
         }
         SDL_SetWindowMinimumSize(window_.get(), 160, 120);
-        renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED));
-        if (renderer_ && rasterises_in_software(renderer_.get()) &&
-            !SDL_GetHint(SDL_HINT_RENDER_DRIVER)) {
-            // OpenGL drawn by the processor costs far more than SDL's own software
-            // path, which then must not reach for OpenGL itself.
-            renderer_.reset();
-            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        // A graphics card draws faster than the processor; OpenGL drawn by the processor
+        // (where no card is at hand) costs far more than SDL's own software path, and so
+        // does making an OpenGL context only to find that out. A renderer the user names
+        // is taken as it is.
+        const bool named = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+        const bool card = named || graphics_card_draws(window_.get());
+        if (card) {
+            renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED));
+            if (renderer_ && !named && rasterises_in_software(renderer_.get())) renderer_.reset();
         }
-        if (!renderer_)
+        if (!renderer_) {
+            // SDL's software path, which must not reach for OpenGL itself either.
+            if (!SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION))
+                SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
             renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
+        }
+        if (!renderer_ && !card)
+            renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED));
         if (!renderer_) {
             error = std::string("no renderer (") + SDL_GetError() + ")";
             return false;
         }
-        picture_tex_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB24,
-                                             SDL_TEXTUREACCESS_STREAMING, view::kPictureWidth,
-                                             view::kPictureHeight));
-        if (!picture_tex_) {
-            error = std::string("no texture (") + SDL_GetError() + ")";
-            return false;
-        }
-        SDL_SetTextureScaleMode(picture_tex_.get(), SDL_ScaleModeNearest);
         targets_ = SDL_RenderTargetSupported(renderer_.get()) == SDL_TRUE;
         SDL_RendererInfo info{};
         software_ = SDL_GetRendererInfo(renderer_.get(), &info) == 0 &&
                     (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-        if (software_) choose_packing();
+        if (software_) {
+            choose_packing();
+        } else {
+            // The picture as the renderer takes it, to enlarge and filter there.
+            picture_tex_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB24,
+                                                 SDL_TEXTUREACCESS_STREAMING, view::kPictureWidth,
+                                                 view::kPictureHeight));
+            if (!picture_tex_) {
+                error = std::string("no texture (") + SDL_GetError() + ")";
+                return false;
+            }
+            SDL_SetTextureScaleMode(picture_tex_.get(), SDL_ScaleModeNearest);
+        }
         picture_.assign(static_cast<size_t>(kWidth) * kHeight, Rgb{0, 0, 0});
-        SDL_ShowWindow(window_.get());
-        SDL_ShowCursor(SDL_DISABLE);
         SDL_StartTextInput();
         display_fd_ = display_fd(window_.get());
+        hand_back_display_loss(window_.get());
         return true;
     }
 
@@ -225,29 +268,28 @@ class SdlFrontEnd : public FrontEnd {
     InputCaps input_caps() const override { return InputCaps{3, false}; }
     bool virtual_time() const override { return false; }
 
-    void attach(Machine& pc) override {
-        audio_ = AudioOut::open(pc.sound(), pc.timeline_us(), true);
-        present(pc);
-    }
+    // The window shows with the program's first picture, and the audio device opens
+    // after it.
+    void attach(Machine& pc) override { speaker_.begin(pc.timeline_us()); }
 
     void pump(Machine& pc) override {
         read_events(pc);
+        end_if_display_lost();
         after_events(pc);
         maybe_present(pc);
-        if (audio_) audio_->keep_up(pc.timeline_us());
+        end_if_display_lost();
+        speaker_.keep_up(pc.sound(), pc.timeline_us(), shown_);
     }
 
     int64_t sound_needed_from_us(const Machine& pc) const override {
-        return audio_ ? pc.timeline_us() - AudioOut::kKeptUs : FrontEnd::sound_needed_from_us(pc);
+        return speaker_.needed_from_us(pc.timeline_us());
     }
 
     void sleep_us(Machine& pc, int64_t us) override {
-        if (pc.close_requested() || us <= 0) return;
+        if (pc.close_requested() || display_connection_lost() || us <= 0) return;
         // Wake in time for a picture that is waiting for its frame, or the cursor's blink.
-        int64_t wait_us = us;
+        int64_t wait_us = frames_.sleep_us(pc, us);
         const int64_t now = pc.frame_us();
-        if (pc.picture_serial() != shown_serial_ || redraw_)
-            wait_us = std::min(wait_us, std::max<int64_t>(0, last_present_us_ + kFrameUs - now));
         if (blinking(pc)) wait_us = std::min(wait_us, kBlinkUs - now % kBlinkUs);
         const int ms = static_cast<int>(std::clamp<int64_t>((wait_us + 999) / 1000, 0, 1000));
         if (display_fd_ >= 0) {
@@ -281,23 +323,24 @@ class SdlFrontEnd : public FrontEnd {
     }
 
     void finish(Machine& pc, const ProgramExit& how) override {
-        if (how.status == ProgramExit::kFailure && !pc.close_requested()) {
+        if (how.status == ProgramExit::kFailure && !pc.close_requested() &&
+            !display_connection_lost()) {
             // The report stays in the window, as the screen of the time kept it, until
-            // a key or the close button; the machine's wait pumps the window meanwhile.
+            // a key or the close button.
             force_present(pc);
-            keeping_report_ = true;
-            try {
-                pc.wait_until_us(std::numeric_limits<int64_t>::max(),
-                                 [this] { return report_key_; });
-            } catch (const ProgramExit&) {
-                // closed
-            }
+            input_.keep_report(pc);
         }
-        audio_.reset();
-        SDL_StopTextInput();
+        speaker_.close();
+        if (!display_connection_lost()) SDL_StopTextInput();
     }
 
   private:
+    // The display went away, in this pump or while the program slept: the program ends
+    // here, where the machine is whole, and writes its outputs.
+    void end_if_display_lost() const {
+        if (display_connection_lost()) throw ProgramExit::display_lost();
+    }
+
     static bool is_modifier(SDL_Scancode s) {
         return (s >= SDL_SCANCODE_LCTRL && s <= SDL_SCANCODE_RGUI) || s == SDL_SCANCODE_CAPSLOCK ||
                s == SDL_SCANCODE_NUMLOCKCLEAR || s == SDL_SCANCODE_SCROLLLOCK;
@@ -335,23 +378,19 @@ class SdlFrontEnd : public FrontEnd {
                 else if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                          ev.window.event == SDL_WINDOWEVENT_EXPOSED ||
                          ev.window.event == SDL_WINDOWEVENT_RESTORED)
-                    redraw_ = true;
+                    frames_.redraw();
                 break;
             case SDL_RENDER_TARGETS_RESET:
             case SDL_RENDER_DEVICE_RESET:
                 picture_valid_ = ev.type != SDL_RENDER_DEVICE_RESET && picture_valid_;
                 scaled_valid_ = frame_valid_ = false;
-                redraw_ = true;
+                frames_.redraw();
                 break;
             case SDL_TEXTINPUT: {
                 // A keypad key that brings a digit has Num Lock on: the digit is the key.
                 pending_keypad_.reset();
                 const std::string_view text(ev.text.text);
-                for (size_t pos = 0; pos < text.size();) {
-                    const int code = unicode_to_cp437(decode_utf8(text, pos));
-                    if (code > 0 && code <= 255 && !keeping_report_)
-                        pc.input(InputEvent::key_press(Key{static_cast<uint8_t>(code), 0, 0}));
-                }
+                for (size_t pos = 0; pos < text.size();) input_.text(pc, decode_utf8(text, pos));
                 break;
             }
             case SDL_KEYDOWN:
@@ -382,16 +421,13 @@ class SdlFrontEnd : public FrontEnd {
     }
 
     void key_down(Machine& pc, const SDL_Keysym& ks) {
-        if (keeping_report_) {
-            report_key_ = report_key_ || !is_modifier(ks.scancode);
-            return;
-        }
+        if (!input_.reaches_program(is_modifier(ks.scancode))) return;
         const bool alt = (ks.mod & KMOD_ALT) != 0;
         if (alt && (ks.scancode == SDL_SCANCODE_RETURN || ks.scancode == SDL_SCANCODE_KP_ENTER)) {
             const bool full =
                 (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
             SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-            redraw_ = true;
+            frames_.redraw();
             return;
         }
         if (ks.scancode == SDL_SCANCODE_F12) {
@@ -404,19 +440,14 @@ class SdlFrontEnd : public FrontEnd {
             pending_keypad_ = key;
             return;
         }
-        if (const auto key = key_for(ks)) push_key(pc, *key);
-    }
-
-    void push_key(Machine& pc, const Key& key) {
-        if (key.ch == 0 && key.scan == scan::kIns) insert_on_ = !insert_on_;
-        pc.input(InputEvent::key_press(key));
+        if (const auto key = key_for(ks)) input_.key(pc, *key);
     }
 
     void flush_keypad(Machine& pc) {
         if (!pending_keypad_) return;
         const Key key = *pending_keypad_;
         pending_keypad_.reset();
-        push_key(pc, key);
+        input_.key(pc, key);
     }
 
     // Window pixels (in points) to the pointer on the picture; the driver keeps it within
@@ -429,37 +460,19 @@ class SdlFrontEnd : public FrontEnd {
             x = static_cast<int>(static_cast<long>(x) * ow / ww);
             y = static_cast<int>(static_cast<long>(y) * oh / wh);
         }
-        int px = 0, py = 0;
-        view::to_picture(layout_, x, y, px, py);
-        pc.input(InputEvent::pointer(px, py, buttons_));
+        input_.pointer(pc, layout_, x, y, buttons_);
         reported_x_ = pc.mouse_state().x;
         reported_y_ = pc.mouse_state().y;
     }
 
     void after_events(Machine& pc) {
         // The shift state follows the real modifiers.
-        const SDL_Keymod mod = SDL_GetModState();
-        HeldKeys held;
-        held.right_shift = (mod & KMOD_RSHIFT) != 0;
-        held.left_shift = (mod & KMOD_LSHIFT) != 0;
-        held.ctrl = (mod & KMOD_CTRL) != 0;
-        held.alt = (mod & KMOD_ALT) != 0;
-        held.scroll_lock = (mod & KMOD_SCROLL) != 0;
-        held.num_lock = (mod & KMOD_NUM) != 0;
-        held.caps_lock = (mod & KMOD_CAPS) != 0;
-        held.insert = insert_on_;
-        const uint16_t s = shift_state(held);
-        if (s != shift_sent_) {
-            shift_sent_ = s;
-            pc.input(InputEvent::shift_state(s));
-        }
+        input_.held(pc, held_keys(SDL_GetModState(), kModifierBits));
 
         // The pointer: shown as the program asks, and moved where it moves it.
+        if (const auto shown = input_.pointer_change(pc))
+            SDL_ShowCursor(*shown ? SDL_ENABLE : SDL_DISABLE);
         const MouseDriver& m = pc.mouse_state();
-        if (m.shown != pointer_shown_) {
-            pointer_shown_ = m.shown;
-            SDL_ShowCursor(m.shown ? SDL_ENABLE : SDL_DISABLE);
-        }
         if (m.x != reported_x_ || m.y != reported_y_) {
             reported_x_ = m.x;
             reported_y_ = m.y;
@@ -484,15 +497,13 @@ class SdlFrontEnd : public FrontEnd {
 
     void maybe_present(Machine& pc) {
         const bool cursor_now = blinking(pc) && blink_on(pc);
-        const bool same_picture = pc.picture_serial() == shown_serial_ && !redraw_;
-        if (same_picture && cursor_now == cursor_drawn_) return;
-        if (pc.frame_us() - last_present_us_ < kFrameUs) return;
+        if (!frames_.waiting(pc) && cursor_now == cursor_drawn_) return;
+        if (!frames_.due(pc)) return;
         present(pc);
     }
 
     void force_present(Machine& pc) {
-        shown_serial_ = pc.picture_serial() - 1;
-        redraw_ = true;
+        frames_.renew(pc);
         present(pc);
     }
 
@@ -501,9 +512,13 @@ class SdlFrontEnd : public FrontEnd {
     // A new window size, lost textures or a change of everything (the palette, a mode)
     // redraw it all; an expose sends it all again.
     void present(Machine& pc) {
-        last_present_us_ = pc.frame_us();
-        const bool resend = redraw_;
-        redraw_ = false;
+        if (!shown_) {
+            // Mapped only now, with its first picture, so no empty window shows first.
+            SDL_ShowWindow(window_.get());
+            shown_ = true;
+        }
+        const FramePace::Frame frame = frames_.show(pc);
+        const bool resend = frame.redraw;
         int ow = 0, oh = 0;
         SDL_GetRendererOutputSize(renderer_.get(), &ow, &oh);
         const view::Layout layout = view::fit(ow, oh);
@@ -512,8 +527,7 @@ class SdlFrontEnd : public FrontEnd {
         frame_h_ = oh;
         layout_ = layout;
         Region changed;
-        if (pc.picture_serial() != shown_serial_) {
-            shown_serial_ = pc.picture_serial();
+        if (frame.picture_changed) {
             for (const Box& box : pc.take_picture_changes().region)
                 changed.add(render_box(pc, picture_, box));
         }
@@ -521,6 +535,12 @@ class SdlFrontEnd : public FrontEnd {
             present_in_place(pc, new_size, resend, changed);
         else
             present_rendered(pc, new_size, changed);
+        if (!pointer_hidden_once_) {
+            // The pointer is hidden over the picture (unless the program shows it) once
+            // the first picture is out: making its empty shape can wait until then.
+            pointer_hidden_once_ = true;
+            if (!input_.pointer_shown()) SDL_ShowCursor(SDL_DISABLE);
+        }
         pumped_us_ = -1;  // presenting can read events off the connection: look again soon
     }
 
@@ -748,19 +768,15 @@ class SdlFrontEnd : public FrontEnd {
     int64_t pumped_us_ = -1;  // when events were last read from the display
     view::Layout layout_{};
     std::vector<Rgb> picture_;
-    std::unique_ptr<AudioOut> audio_;
+    Speaker speaker_;
+    bool shown_ = false;  // the window is mapped, with its first picture
 
-    uint64_t shown_serial_ = ~uint64_t{0};
-    int64_t last_present_us_ = -kFrameUs;
-    bool redraw_ = true;
+    FramePace frames_;
     bool cursor_drawn_ = false;
-    bool insert_on_ = false;
-    uint16_t shift_sent_ = 0;      // the shift state last handed to the machine
-    int buttons_ = 0;              // the mouse buttons held, as the window last reported them
-    bool keeping_report_ = false;  // a failure report is shown until a key
-    bool report_key_ = false;
+    view::PlayerInput input_{false};     // the window starts with the pointer hidden
+    int buttons_ = 0;                    // the mouse buttons held, as the window last reported them
     std::optional<Key> pending_keypad_;  // a keypad key waiting to see whether text follows
-    bool pointer_shown_ = false;
+    bool pointer_hidden_once_ = false;
     int reported_x_ = 0, reported_y_ = 0;
 };
 
@@ -772,15 +788,12 @@ std::unique_ptr<FrontEnd> make_sdl_front_end(const std::string& title, std::stri
     return fe;
 }
 
-bool sdl_display_reachable() {
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
-    const char* x11 = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    const bool named = (driver && *driver) || (x11 && *x11) || (wayland && *wayland);
-    if (!named) return false;
-    QuietStderr quiet;  // the drivers SDL tries in turn say why each fails
-    VideoSubsystem probe;
-    return probe.init() && shows_something();
+bool sdl_display_named() {
+    for (const char* name : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return true;
+    }
+    return false;
 }
 
 }  // namespace gamepack

@@ -12,11 +12,13 @@
 #include <optional>
 #include <vector>
 
+#include "console/audio/audio.h"
 #include "console/cp437.h"
+#include "console/frame_pace.h"
 #include "console/keyboard.h"
 #include "console/machine.h"
 #include "console/printer/lp_printer.h"
-#include "console/sdl/audio.h"
+#include "console/quote.h"
 #include "console/terminal/terminal_colours.h"
 
 // After the machine's headers: curses defines macros with common names.
@@ -32,7 +34,6 @@ namespace gamepack {
 
 namespace {
 
-constexpr int64_t kFrameUs = 16'000;  // at most about 60 updates a second
 constexpr int kNeedColumns = 80, kNeedRows = 25;
 constexpr const char* kTooSmall = "Please make the terminal at least 80 columns by 25 rows.";
 
@@ -156,7 +157,7 @@ class TerminalFrontEnd : public FrontEnd {
         g_restore.have_modes = tcgetattr(STDIN_FILENO, &g_restore.modes) == 0;
         screen_ = newterm(nullptr, stdout, stdin);
         if (screen_ == nullptr) {
-            error = std::string("cannot use the terminal \"") + term + "\"";
+            error = "cannot use the terminal " + quote_outside(term);
             return false;
         }
         set_term(screen_);
@@ -207,34 +208,33 @@ class TerminalFrontEnd : public FrontEnd {
     DisplayCaps caps() const override { return DisplayCaps{false, true, false}; }
     bool virtual_time() const override { return false; }
 
+    // The first screen is the program's, drawn at its first pump; the audio device
+    // opens after it.
     void attach(Machine& pc) override {
-        audio_ = AudioOut::open(pc.sound(), pc.timeline_us(), true);
         check_size();
-        draw(pc);
+        speaker_.begin(pc.timeline_us());
     }
 
     void pump(Machine& pc) override {
-        if (audio_) audio_->keep_up(pc.timeline_us());
         read_keys(pc);
         if (too_small_) {
             // The machine waits, pumping, until the terminal is large enough again.
             show_too_small();
-            return;
-        }
-        if (pc.picture_serial() != drawn_serial_ && pc.frame_us() - last_draw_us_ >= kFrameUs)
+        } else if (frames_.waiting(pc) && frames_.due(pc)) {
             draw(pc);
+        }
+        speaker_.keep_up(pc.sound(), pc.timeline_us(), screen_shown_);
     }
 
     bool holds() const override { return too_small_ && !closing_; }
 
     int64_t sound_needed_from_us(const Machine& pc) const override {
-        return audio_ ? pc.timeline_us() - AudioOut::kKeptUs : FrontEnd::sound_needed_from_us(pc);
+        return speaker_.needed_from_us(pc.timeline_us());
     }
 
     void sleep_us(Machine& pc, int64_t us) override {
         if (us <= 0) return;
-        if (pc.picture_serial() != drawn_serial_)
-            us = std::min(us, std::max<int64_t>(0, last_draw_us_ + kFrameUs - pc.frame_us()));
+        us = frames_.sleep_us(pc, us);
         wait_for_input(static_cast<int>(std::clamp<int64_t>((us + 999) / 1000, 0, 1000)));
     }
 
@@ -243,7 +243,7 @@ class TerminalFrontEnd : public FrontEnd {
     }
 
     void finish(Machine& pc, const ProgramExit& how) override {
-        audio_.reset();
+        speaker_.close();
         give_back();
     }
 
@@ -324,7 +324,7 @@ class TerminalFrontEnd : public FrontEnd {
 
     void force_redraw() {
         shadow_.fill(Shown{});
-        drawn_serial_ = ~uint64_t{0};
+        frames_.redraw();
         too_small_shown_ = false;
         clearok(curscr, TRUE);
     }
@@ -438,8 +438,7 @@ class TerminalFrontEnd : public FrontEnd {
 
     // Sends the cells that changed since the last update, and the cursor.
     void draw(Machine& pc) {
-        drawn_serial_ = pc.picture_serial();
-        last_draw_us_ = pc.frame_us();
+        frames_.show(pc);
         if (too_small_) return;
         const TextPage& page = pc.visible_text();
         const int width = pc.width();
@@ -483,6 +482,7 @@ class TerminalFrontEnd : public FrontEnd {
         }
         if (show) move(c.row - 1, std::min(c.column, width) - 1 + left);
         refresh();
+        screen_shown_ = true;
     }
 
     std::string title_;
@@ -490,10 +490,10 @@ class TerminalFrontEnd : public FrontEnd {
     bool taken_ = false;
     TerminalColours colours_{0, 0};
     std::map<int, int> ctrl_codes_;  // key codes the description gave the Ctrl variants
-    std::unique_ptr<AudioOut> audio_;
+    Speaker speaker_;
     std::array<Shown, kNeedRows * kNeedColumns> shadow_{};
-    uint64_t drawn_serial_ = ~uint64_t{0};
-    int64_t last_draw_us_ = -kFrameUs;
+    FramePace frames_;
+    bool screen_shown_ = false;  // the program's screen has been drawn
     int cursor_mode_ = -1;
     bool too_small_ = false;
     bool too_small_shown_ = false;
