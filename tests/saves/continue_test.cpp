@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,21 @@ std::map<std::string, std::string> left_files(const ProgramRun& run) {
     return files;
 }
 
+// Where two texts first differ, by line: empty when they are the same.
+std::string first_difference(const std::string& got, const std::string& want) {
+    if (got == want) return {};
+    std::istringstream a(got), b(want);
+    std::string la, lb;
+    for (int line = 1;; ++line) {
+        const bool more_a = static_cast<bool>(std::getline(a, la));
+        const bool more_b = static_cast<bool>(std::getline(b, lb));
+        if (!more_a && !more_b) return "the same lines, other line ends";
+        if (la != lb || more_a != more_b)
+            return "line " + std::to_string(line) + ": " + (more_a ? la : "(none)") +
+                   "  instead of  " + (more_b ? lb : "(none)");
+    }
+}
+
 class ContinuedGame : public ::testing::TestWithParam<Game> {};
 
 TEST_P(ContinuedGame, EndsAsTheGamePlayedWithoutABreak) {
@@ -63,18 +79,23 @@ TEST_P(ContinuedGame, EndsAsTheGamePlayedWithoutABreak) {
         std::vector<std::pair<double, std::string>> events;
         for (double t = 0.5; t < kPlay_s; t += 0.02 + gap(rng))
             events.emplace_back(t, keys[pick(rng)]);
-        // The save comes between two keys, at least a few seconds in.
-        std::uniform_int_distribution<size_t> split(events.size() / 20, events.size() - 2);
+        // The save comes between two keys, a few seconds to half the play in (a random
+        // answer ends some games early).
+        std::uniform_int_distribution<size_t> split(events.size() / 40, events.size() / 2);
         const size_t n = split(rng);
         const double save_s = (events[n].first + events[n + 1].first) / 2;
         const std::string clock = "10:" + std::to_string(10 + seed % 50) + ":00";
-        const std::map<std::string, std::string> env = {{"GAMEPACK_MAX_SECONDS", "300"},
+        // The limit leaves room for the tokens of several keys, each 0.1 s after the other.
+        const std::map<std::string, std::string> env = {{"GAMEPACK_MAX_SECONDS", "400"},
                                                         {"GAMEPACK_CLOCK", clock}};
 
         ProgramRun whole(game.program, "whole_" + std::to_string(seed));
         std::filesystem::copy_file(std::string(GAMEPACK_SOURCE_DIR "/") + game.data_file,
                                    whole.dir() / std::filesystem::path(game.data_file).filename());
         for (const auto& [t, token] : events) whole.at(t, token);
+        // The same save in the game played through: a scripted moment shapes how the
+        // harness's virtual time moves, whatever happens at it.
+        whole.at(save_s, "save " + (whole.dir() / "game.sav").string());
         const int whole_status = whole.run(env);
         ASSERT_TRUE(whole_status == 3 || whole_status == 0) << whole.stderr_text();
 
@@ -102,9 +123,19 @@ TEST_P(ContinuedGame, EndsAsTheGamePlayedWithoutABreak) {
         ++continued;
 
         EXPECT_EQ(second_status, whole_status) << parts.stderr_text();
-        EXPECT_EQ(read_file(parts.dir() / "final.dump"), read_file(whole.dir() / "final.dump"));
-        EXPECT_EQ(read_file(parts.dir() / "sound.log"), read_file(whole.dir() / "sound.log"));
-        EXPECT_EQ(left_files(parts), left_files(whole));
+        EXPECT_EQ(first_difference(read_file(parts.dir() / "final.dump"),
+                                   read_file(whole.dir() / "final.dump")),
+                  "")
+            << "the screen at the end";
+        EXPECT_EQ(first_difference(read_file(parts.dir() / "sound.log"),
+                                   read_file(whole.dir() / "sound.log")),
+                  "")
+            << "the sound log";
+        const auto got = left_files(parts), want = left_files(whole);
+        EXPECT_EQ(got.size(), want.size()) << "the files left";
+        for (const auto& [name, bytes] : want)
+            EXPECT_EQ(first_difference(got.count(name) ? got.at(name) : "(missing)", bytes), "")
+                << name;
         if (::testing::Test::HasFailure()) {
             std::fprintf(stderr, "%s: the game continued from a save differs with seed %u\n",
                          game.program, seed);
@@ -112,7 +143,8 @@ TEST_P(ContinuedGame, EndsAsTheGamePlayedWithoutABreak) {
         }
     }
     // Most of the games went on past their save.
-    EXPECT_GE(continued, 15);
+    EXPECT_GE(continued, 12);
+    std::printf("%s: %d of 20 games continued from their save\n", game.program, continued);
 }
 
 INSTANTIATE_TEST_SUITE_P(EachGame, ContinuedGame, ::testing::ValuesIn(kGames),

@@ -34,6 +34,7 @@ struct HarnessSettings {
     // GAMEPACK_LOAD: the save read; the program starts from it, on the display, mouse,
     // clock and date of its tape, and the key script runs from the moment it was made.
     std::shared_ptr<const Save> load;
+    std::shared_ptr<const Tape> load_tape;  // its tape, read
 };
 
 // The value of an environment variable; nothing when unset.
