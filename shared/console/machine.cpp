@@ -243,8 +243,9 @@ std::unique_ptr<Machine> Machine::replay_to(int64_t program_us) const {
     m->owned_front_end_ = std::move(front_end);
     m->set_program(program_);
     m->resumed_from_ = save;
-    m->put_over(std::make_unique<ReplayingOutside>(std::move(*tape), 0, *m->outside_, m->clock_,
-                                                   SaveReplay{&save->files, {}, program_us, &m->mouse_}));
+    m->put_over(
+        std::make_unique<ReplayingOutside>(std::move(*tape), 0, *m->outside_, m->clock_,
+                                           SaveReplay{&save->files, {}, program_us, &m->mouse_}));
     m->record_to(Recorder::in_memory(header));
     try {
         program_.body(*m);
@@ -266,8 +267,8 @@ std::string Machine::input_text() const {
     const MouseDriver& m = mouse_;
     out += " mouse " + std::to_string(m.x) + " " + std::to_string(m.y) + " " +
            std::to_string(m.button_bits);
-    for (const auto* counts : {&m.presses, &m.releases, &m.press_x, &m.press_y, &m.release_x,
-                               &m.release_y})
+    for (const auto* counts :
+         {&m.presses, &m.releases, &m.press_x, &m.press_y, &m.release_x, &m.release_y})
         for (const int v : *counts) out += " " + std::to_string(v);
     return out;
 }
@@ -289,14 +290,16 @@ bool Machine::restore_input(std::string_view text) {
     }
     // keys N (3 numbers a key) shift S mouse X Y BITS (18 counts and places)
     if (words.size() != 3 || words[0] != "keys" || words[1] != "shift" || words[2] != "mouse" ||
-        numbers.empty() || numbers[0] < 0 || numbers[0] > static_cast<int64_t>(Keyboard::kCapacity) ||
+        numbers.empty() || numbers[0] < 0 ||
+        numbers[0] > static_cast<int64_t>(Keyboard::kCapacity) ||
         numbers.size() != static_cast<size_t>(1 + 3 * numbers[0] + 1 + 3 + 18))
         return false;
     const auto in = [](int64_t v, int64_t lo, int64_t hi) { return v >= lo && v <= hi; };
     size_t i = 1;
     keyboard_.clear();
     for (int64_t k = 0; k < numbers[0]; ++k, i += 3) {
-        if (!in(numbers[i], 0, 255) || !in(numbers[i + 1], 0, 255) || !in(numbers[i + 2], 0, 0xffff))
+        if (!in(numbers[i], 0, 255) || !in(numbers[i + 1], 0, 255) ||
+            !in(numbers[i + 2], 0, 0xffff))
             return false;
         keyboard_.push(Key{static_cast<uint8_t>(numbers[i]), static_cast<uint8_t>(numbers[i + 1]),
                            static_cast<uint16_t>(numbers[i + 2])});
@@ -304,12 +307,14 @@ bool Machine::restore_input(std::string_view text) {
     if (!in(numbers[i], 0, 0xffff)) return false;
     keyboard_.set_shift_state(static_cast<uint16_t>(numbers[i++]));
     MouseDriver& m = mouse_;
-    if (!in(numbers[i], 0, 639) || !in(numbers[i + 1], 0, 349) || !in(numbers[i + 2], 0, 7)) return false;
+    if (!in(numbers[i], 0, 639) || !in(numbers[i + 1], 0, 349) || !in(numbers[i + 2], 0, 7))
+        return false;
     m.x = static_cast<int>(numbers[i]);
     m.y = static_cast<int>(numbers[i + 1]);
     m.button_bits = static_cast<int>(numbers[i + 2]);
     i += 3;
-    for (auto* counts : {&m.presses, &m.releases, &m.press_x, &m.press_y, &m.release_x, &m.release_y})
+    for (auto* counts :
+         {&m.presses, &m.releases, &m.press_x, &m.press_y, &m.release_x, &m.release_y})
         for (int& v : *counts) {
             if (!in(numbers[i], 0, 1'000'000)) return false;
             v = static_cast<int>(numbers[i++]);

@@ -248,15 +248,11 @@ int run_program_once(const std::string& name, int argc, char** argv,
             if (replay) pc.replay_from(*replay, replay_until, time_limit_us);
             if (load) pc.load_from(load, *load_tape, chosen.real_clock, time_limit_us);
             // Every run is recorded, in memory at least: a save is its tape so far.
-            const RecordingHeader header{name,
-                                         kVersion,
-                                         clock.start_of_day_us(),
-                                         clock.start_date(),
-                                         pc.caps(),
-                                         pc.mouse_state().installed ? pc.mouse_state().buttons : 0,
-                                         chosen.name,
-                                         // a replay's clock goes as the recording's did
-                                         replay ? replay->header().virtual_time : !chosen.real_clock};
+            const RecordingHeader header{
+                name, kVersion, clock.start_of_day_us(), clock.start_date(), pc.caps(),
+                pc.mouse_state().installed ? pc.mouse_state().buttons : 0, chosen.name,
+                // a replay's clock goes as the recording's did
+                replay ? replay->header().virtual_time : !chosen.real_clock};
             std::unique_ptr<Recorder> recorder = Recorder::in_memory(header);
             if (!record_path.empty()) {
                 recorder = Recorder::create(record_path, header, error);
@@ -288,8 +284,9 @@ int run_program_once(const std::string& name, int argc, char** argv,
                     load_tape = std::make_shared<const Tape>(std::move(*tape));
                     continue;
                 }
-                how = ProgramExit{ProgramExit::kInternal,
-                                  "the save " + (refused ? *refused : "holds a damaged tape (" + why + ")")};
+                how = ProgramExit{
+                    ProgramExit::kInternal,
+                    "the save " + (refused ? *refused : "holds a damaged tape (" + why + ")")};
             }
             // The program's run is over: nothing more is recorded.
             if (!pc.finish_recording())

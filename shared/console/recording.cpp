@@ -229,7 +229,8 @@ std::string event_line(const TapeEvent& e) {
         case Kind::kFile:
             if (e.value < 0) {
                 const std::string_view why = kProblemWords[static_cast<int>(read_problem_of(e))];
-                return "f " + escape_name(e.text) + " -" + (why.empty() ? "" : " " + std::string(why));
+                return "f " + escape_name(e.text) + " -" +
+                       (why.empty() ? "" : " " + std::string(why));
             }
             return "f " + escape_name(e.text) + " " + std::to_string(e.value) + " " +
                    hex64(e.digest);
@@ -572,8 +573,8 @@ std::string Recorder::open_text() const {
     std::string out;
     if (!group_.empty()) {
         if (group_repeats_ > 0)
-            out += "+ " + std::to_string(group_repeats_) + " " + std::to_string(group_.size()) +
-                   "\n";
+            out +=
+                "+ " + std::to_string(group_repeats_) + " " + std::to_string(group_.size()) + "\n";
         // What comes after a group repeat stands in lines of its own.
         for (size_t i = 0; i < group_done_; ++i) out += lines_of(group_[i]);
     } else if (copy_back_ > 0) {
@@ -609,7 +610,7 @@ std::optional<Tape> Tape::parse(std::string_view text, std::string& error) {
     bool header_done = false;
     bool have[5] = {};  // program, version, clock, date, display
     int64_t clock_us = 0;
-    int64_t readings = 0;  // events other than empty key polls
+    int64_t readings = 0;              // events other than empty key polls
     std::optional<size_t> last_group;  // the entry of the last group repeat
     const std::string more_readings = "more readings than a recording holds (over " +
                                       std::to_string(kMostReadings) + " besides empty key polls)";

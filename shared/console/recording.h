@@ -68,12 +68,12 @@ struct TapeEvent {
         kEnd
     };
     Kind kind = Kind::kKey;
-    std::string text{};   // kKey: the key's text; kFile, kLock, kWrite: the file's name;
-                          // kEnd: the word of an error end (ProgramExit::outside)
-    int64_t value = 0;    // kShift: word; kClock: delta us; kFile: size, -1 unreadable;
-                          // kLock: 1, 0 or -1 (lock_event_value); kWrite, kPrinter,
-                          // kHandWait: 1 or 0; kEnd: exit status
-    uint64_t digest = 0;  // kFile
+    std::string text{};              // kKey: the key's text; kFile, kLock, kWrite: the file's name;
+                                     // kEnd: the word of an error end (ProgramExit::outside)
+    int64_t value = 0;               // kShift: word; kClock: delta us; kFile: size, -1 unreadable;
+                                     // kLock: 1, 0 or -1 (lock_event_value); kWrite, kPrinter,
+                                     // kHandWait: 1 or 0; kEnd: exit status
+    uint64_t digest = 0;             // kFile
     std::array<int16_t, 6> mouse{};  // kMouse: function, bx asked, ax, bx, cx, dx
     int64_t at_us = -1;              // kKey (a key), kMouse (a new reading): when;
                                      // kKey (an empty poll): the time it let pass where
@@ -179,8 +179,8 @@ class Recorder {
     void send();
 
     std::FILE* file_;
-    std::string text_;  // everything written
-    size_t sent_ = 0;   // of it, what the file has
+    std::string text_;              // everything written
+    size_t sent_ = 0;               // of it, what the file has
     std::optional<Entry> pending_;  // the event that came last, and its repeats so far
     // The last entries since the last group, as a reader of the file holds them (copies
     // written out): what copies and groups are found in.
@@ -238,8 +238,8 @@ class Tape {
 
     RecordingHeader header_;
     std::vector<Entry> entries_;
-    size_t at_ = 0;     // the entry the next event comes from
-    int64_t used_ = 0;  // events already taken from it
+    size_t at_ = 0;            // the entry the next event comes from
+    int64_t used_ = 0;         // events already taken from it
     int64_t group_left_ = -1;  // of the group repeat after the entries being taken, if any
     int64_t taken_ = 0;
     int64_t total_ = 0;

@@ -103,7 +103,10 @@ MouseReading RecordingOutside::mouse(MouseRegisters asked) {
     // The time of a reading that differs from the one before, for key scripts.
     // Functions 5 and 6 are asked of each button in turn: each has its own.
     const size_t button = static_cast<size_t>(std::clamp<int>(asked.bx, 0, 2));
-    const size_t slot = asked.ax == 0 ? 0 : asked.ax == 3 ? 1 : asked.ax == 5 ? 2 + button : 5 + button;
+    const size_t slot = asked.ax == 0   ? 0
+                        : asked.ax == 3 ? 1
+                        : asked.ax == 5 ? 2 + button
+                                        : 5 + button;
     auto& last = last_mouse_reading_[slot];
     if (e.mouse != last) e.at_us = reading.at_us;
     last = e.mouse;
