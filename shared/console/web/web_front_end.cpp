@@ -186,6 +186,9 @@ class WebVoice {
         rendered_until_ = to;
     }
 
+    // Nothing before `us` is to be played (a loaded game's replayed part).
+    void start_at(int64_t us) { rendered_until_ = std::max(rendered_until_, sample_at(us)); }
+
     // Whether more is queued than was handed on.
     bool behind(const SoundTimeline& timeline) const {
         return sample_at(timeline.end_us()) + kHalfRamp > rendered_until_;
@@ -240,11 +243,14 @@ class WebFrontEnd : public FrontEnd {
     // The first picture goes out while the browser reads the storage in; the program
     // starts once its files are there.
     void attach(Machine& pc) override {
+        voice_ = WebVoice{};
         pc.files().keep_in(&storage_);
         take_events(pc);
         present(pc);
         storage_.read();
     }
+
+    void resumed(Machine& pc) override { voice_.start_at(pc.timeline_us()); }
 
     void pump(Machine& pc) override {
         if (pc.frame_us() - yielded_us_ >= kYieldUs) {
