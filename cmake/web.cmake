@@ -61,7 +61,15 @@ set(GAMEPACK_WEB_NEVER_WAITS
   "gamepack::describe_read_problem*" "gamepack::read_bounded*" "gamepack::score_number*"
   "gamepack::basic::val*" "gamepack::palette_names*" "gamepack::read_palette_numbers*"
   "gamepack::read_score_lines*" "gamepack::Files::split_lines*" "gamepack::Files::read_text*"
-  "gamepack::Files::read_lines*" "gamepack::Files::score_file*")
+  "gamepack::Files::read_lines*" "gamepack::Files::score_file*"
+  # The harness's settings, the places of the files, the key script's parser, saves
+  # and their texts, all read or written in memory.
+  "gamepack::read_harness_settings*" "gamepack::FilePlaces::from_environment*"
+  "gamepack::(anonymous namespace)::Parser::*" "gamepack::save_text*" "gamepack::Machine::input_text*"
+  "gamepack::RecordingOutside::tape*" "gamepack::(anonymous namespace)::refusal_of*"
+  "gamepack::(anonymous namespace)::shown_text*" "gamepack::number_text*"
+  # Sorting and hashing by comparisons that never wait.
+  "void std::__2::__stable_sort*" "void std::__2::__inplace_merge*" "std::__2::__next_prime*")
 
 list(JOIN GAMEPACK_WEB_NEVER_WAITS "\n" never_waits)
 set(GAMEPACK_WEB_NEVER_WAITS_FILE ${CMAKE_BINARY_DIR}/asyncify-never-waits.txt)
