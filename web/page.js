@@ -64,6 +64,7 @@
     frames: 0,          // frames drawn since the program started
     firstFrameMs: null, // from the start of the program to its first picture
     firstFrameAtMs: null, // from the opening of the page to its first picture
+    storageRead: false, // the program's storage is read in (it goes on after its first picture)
     exitStatus: null,   // how the last program ended
     saved: [],          // score files written out to the browser's storage
     errors: [],
@@ -331,6 +332,9 @@
     saved: function (path) {
       state.saved.push(path);
     },
+    storageRead: function () {
+      state.storageRead = true;
+    },
     storageFailed: function (error) {
       report('The browser\'s storage could not be opened: scores are not kept. (' + error + ')');
     },
@@ -369,6 +373,7 @@
     state.game = name;
     state.frames = 0;
     state.firstFrameMs = null;
+    state.storageRead = false;
     state.exitStatus = null;
     state.audio = [];
     message.textContent = '';

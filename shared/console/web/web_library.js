@@ -47,6 +47,7 @@ mergeInto(LibraryManager.library, {
     var reading = Module.gamepackStorageReading = {done: false, wakeUp: null};
     function done(error) {
       if (error) Module.gamepackHost.storageFailed(error);
+      Module.gamepackHost.storageRead();
       reading.done = true;
       var wakeUp = reading.wakeUp;
       reading.wakeUp = null;
