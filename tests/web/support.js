@@ -91,9 +91,10 @@ const pageState = (page) => page.evaluate(() => {
 
 // Waits until the program has drawn `frames` frames and goes on from its first picture
 // (it reads the browser's storage in after it, in the browser's own time, not the
-// page clock's that a test may hold).
+// page clock's that a test may hold). A page built before it said so (storageRead
+// undefined, the bench's older builds) read its storage before its first picture.
 async function waitForFrames(page, frames) {
-  await page.waitForFunction((n) => window.gamepackPage.frames >= n && window.gamepackPage.storageRead,
+  await page.waitForFunction((n) => window.gamepackPage.frames >= n && window.gamepackPage.storageRead !== false,
     frames || 1, { timeout: 20000 });
 }
 
