@@ -18,6 +18,8 @@
 #include <thread>
 #include <utility>
 
+#include "console/save_file.h"
+
 namespace gamepack {
 namespace fs = std::filesystem;
 
@@ -156,6 +158,8 @@ size_t max_file_bytes(FileKind kind) {
             return 64 * 1024;
         case FileKind::kScript:
             return 16 * 1024 * 1024;
+        case FileKind::kSave:
+            return kMostSaveBytes;
         case FileKind::kData:
             break;
     }
@@ -295,6 +299,15 @@ std::string Files::score_file(std::string_view name, std::string_view data_name,
         fs::create_directories(dir, ec);  // a failure shows when the file is written
     }
     return join(dir, name);
+}
+
+std::string Files::saves_dir(std::string_view data_name, bool create) const {
+    const std::string dir = score_file("saves", data_name, create);
+    if (create) {
+        std::error_code ec;
+        fs::create_directories(dir, ec);  // a failure shows when a save is written
+    }
+    return dir;
 }
 
 bool Files::replace(const std::string& path, std::string_view content) const {

@@ -16,6 +16,7 @@ enum class FileKind {
     kData,    // a data file or palette file: 1 MB
     kScore,   // a score file: 64 KB
     kScript,  // a key script or a recording: 16 MB
+    kSave,    // a save of a game: 32 MB
 };
 size_t max_file_bytes(FileKind kind);
 
@@ -94,6 +95,10 @@ class Files {
     // empty or relative). The folder is created with its parents when `create`.
     std::string score_file(std::string_view name, std::string_view data_name,
                            bool create = true) const;
+
+    // The folder of the pack's saves for the program whose data file is `data_name`:
+    // saves/ in its score files' place, created with its parents when `create`.
+    std::string saves_dir(std::string_view data_name, bool create = true) const;
 
     // The folder where score files go when no data file is in the current directory.
     std::string user_data_dir() const;

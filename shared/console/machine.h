@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "console/clock.h"
@@ -32,6 +33,8 @@
 #include "console/text_screen.h"
 
 namespace gamepack {
+
+struct Overlay;
 
 enum class ScreenMode { kText, kGraphics };
 
@@ -178,6 +181,27 @@ class Machine : private FileReadWatcher {
     void follow_sound(SoundFollower* follower) { sound_follower_ = follower; }
     const Files& files() const { return files_; }
 
+    // ---- the pack's menu (console/menu/), shown over the picture while it is open
+    // F11 reaches no program: it opens the menu at the next pump. While the menu is
+    // open, the keys and clicks that come in are its own.
+    bool menu_open() const { return menu_overlay_ != nullptr; }
+    // What the menu shows, or nothing while it is closed.
+    const Overlay* menu_overlay() const { return menu_overlay_.get(); }
+    // The machine whose screen shows under the menu: this one, or the program as it
+    // was at the moment the menu's rewind shows.
+    const Machine& menu_moment() const { return menu_moment_ ? *menu_moment_ : *this; }
+    // Shows `overlay` over the screen of `moment` (nothing: this machine's own);
+    // nothing closes the menu. The picture changes wholly either way.
+    void show_menu(std::shared_ptr<const Overlay> overlay,
+                   std::shared_ptr<const Machine> moment = nullptr);
+    // What came in for the menu since the last call: keys, and clicks of the main
+    // button with the text cell under the pointer (rows and columns from 1).
+    struct MenuInput {
+        Key key{};
+        int click_row = 0, click_column = 0;  // 0: a key
+    };
+    std::vector<MenuInput> take_menu_input() { return std::exchange(menu_input_, {}); }
+
     // ---- for front ends
     // Counts every change of what the display shows.
     uint64_t picture_serial() const { return serial_ + graphics_.changes(); }
@@ -261,6 +285,11 @@ class Machine : private FileReadWatcher {
     bool clock_read_ = false;      // the program read the clock since the last empty poll
     bool watching_clock_ = false;  // ...or during this run of empty polls
     bool close_requested_ = false;
+    bool menu_requested_ = false;  // F11 came in
+    std::shared_ptr<const Overlay> menu_overlay_;
+    std::shared_ptr<const Machine> menu_moment_;
+    std::vector<MenuInput> menu_input_;
+    int menu_buttons_ = 0;  // the buttons held, as the menu last saw them
     int64_t frame_zero_us_ = 0;
     std::unique_ptr<Recorder> recorder_;
     std::optional<Tape> tape_;

@@ -123,6 +123,7 @@ std::optional<Key> key_for(const SDL_Keysym& ks) {
     }
     const CursorKey* move = cursor_key(ks.scancode, &CursorKey::key);
     if (move) return pc_key(move->pc, mods);
+    if (ks.scancode == SDL_SCANCODE_F11) return Key{0, scan::kF11, 0};  // the pack's menu
     if (ks.scancode >= SDL_SCANCODE_F1 && ks.scancode <= SDL_SCANCODE_F10)
         return pc_key(function_key(ks.scancode - SDL_SCANCODE_F1), mods);
     // Ctrl+letter, by the letter of the player's layout.
@@ -454,11 +455,13 @@ class SdlFrontEnd : public FrontEnd {
             pc.input(InputEvent::shift_state(s));
         }
 
-        // The pointer: shown as the program asks, and moved where it moves it.
+        // The pointer: shown as the program asks (and for the pack's menu), and moved
+        // where the program moves it.
         const MouseDriver& m = pc.mouse_state();
-        if (m.shown != pointer_shown_) {
-            pointer_shown_ = m.shown;
-            SDL_ShowCursor(m.shown ? SDL_ENABLE : SDL_DISABLE);
+        const bool shown = m.shown || pc.menu_open();
+        if (shown != pointer_shown_) {
+            pointer_shown_ = shown;
+            SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
         }
         if (m.x != reported_x_ || m.y != reported_y_) {
             reported_x_ = m.x;
@@ -478,7 +481,7 @@ class SdlFrontEnd : public FrontEnd {
     }
 
     bool blinking(const Machine& pc) const {
-        return pc.mode() == ScreenMode::kText && pc.cursor().visible;
+        return pc.mode() == ScreenMode::kText && pc.cursor().visible && !pc.menu_open();
     }
     bool blink_on(const Machine& pc) const { return (pc.frame_us() / kBlinkUs) % 2 == 0; }
 
