@@ -141,6 +141,7 @@ void Ecorama::DRAWGAMESCREEN() {
     pc.locate({}, {}, 0);
     pc.color(7, 0);
     pc.cls();
+    rack_drawn_ = false;
     GraphicsScreen& g = pc.graphics();
     g.box(553, 0, 639, 138, 15);
     g.line(638, 1, 638, 137, 15);
@@ -221,9 +222,10 @@ void Ecorama::generate_once() {
     pc.color(7, 0);
     at(22, 1, "There are" + number_item(active_cells_) + "active bio-zones.");
 
-    // 5.
+    // 5. The markers of the game before are painted over; their digits go too.
     for (int r = 1; r <= kRows; ++r) {
         for (int c = 1; c <= kColumns; ++c) {
+            if (owner_[r][c] >= 1 && owner_[r][c] <= kMaxPlayers) clear_digit(r, c, zone_[r][c]);
             size_[r][c] = 0;
             const Point p = centre(r, c);
             owner_[r][c] = g.point(p.x, p.y) == kWater ? kWater : 0;

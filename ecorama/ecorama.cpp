@@ -70,6 +70,26 @@ void Ecorama::blank_rows(int top, int bottom, int width) {
             b = static_cast<int16_t>(bottom);
     float scheme = 10;
     CLEARROWSKEEP(w, t, b, scheme);
+    clear_beside_rack(top, bottom, width);
+}
+
+void Ecorama::clear_beside_rack(int top, int bottom, int width) {
+    const int saved_row = pc.csrlin(), saved_column = pc.pos();
+    bool cleared = false;
+    for (int row = std::max(top, kFirstMessageRow); row <= std::min(bottom, 25); ++row) {
+        bool left = false;
+        for (int c = width + 1; c <= 80 && !left; ++c) {
+            // Row 22 holds the line of the rack's last slot.
+            if (row == kFirstMessageRow && c >= 71 && c <= 79) continue;
+            const unsigned char ch = pc.cell(row, c).ch;
+            left = ch != 0 && ch != ' ';
+        }
+        if (!left) continue;
+        at(row, width + 1, std::string(static_cast<size_t>(80 - width), ' '));
+        cleared = true;
+    }
+    if (cleared && rack_drawn_) SHOWRACK(rack_highlight_);
+    pc.locate(saved_row, saved_column, 0);
 }
 
 bool Ecorama::ask(const std::string& answer_default) {
@@ -360,9 +380,10 @@ bool Ecorama::play_again() {
     pc.color(15, 0);
     pc.print("Would you like to play again");
     BEEPS(sound_, in(3.0f));
-    std::string waiting;
+    // A key that ended the hold of the game's end counts as the one waiting.
+    std::string waiting = std::exchange(held_key_, std::string());
     int16_t code = 0, upper = 0, digit = 0;
-    GETKEY(waiting, code, upper, digit);
+    if (waiting.empty()) GETKEY(waiting, code, upper, digit);
     const bool default_no = waiting == "N" || waiting == "n";
     ask(default_no ? "N" : "");
     blank_rows(22, 25, 80);

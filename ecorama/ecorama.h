@@ -25,8 +25,9 @@ constexpr int kRows = 19;
 constexpr int kColumns = 8;
 constexpr int kCells = kRows * kColumns;
 constexpr int kMaxPlayers = 6;
-constexpr int kWater = 9;     // the owner of a water cell, and its colour
-constexpr int kNameMax = 15;  // characters of a player's name
+constexpr int kWater = 9;             // the owner of a water cell, and its colour
+constexpr int kNameMax = 15;          // characters of a player's name
+constexpr int kFirstMessageRow = 22;  // the rows below the board, 22 to 25
 // End codes of a game.
 constexpr int kNobodySurvived = 0;
 constexpr int kTerminated = 7;
@@ -139,6 +140,14 @@ class Ecorama : public Library {
     static ecorama::CellRef jumped_cell(int r, int c, int r1, int c1);
     // 1 a step, 2 a jump, 0 neither.
     static int move_kind(int r, int c, int r1, int c1);
+    // Whether the player's marker at (row, column) may step or jump to (row2, column2):
+    // an empty cell one or two on, and a jump only over a marker, another player's no
+    // bigger than his.
+    bool move_allowed(int player, int row, int column, int row2, int column2) const;
+    // Whether a marker of the player is no bigger than the moves he has left.
+    bool fits_moves(int player) const;
+    // Whether any marker of the player can move with the moves he has left.
+    bool has_move(int player);
 
     // ---- events and the end of turn and game
     void HARVEST();
@@ -164,18 +173,34 @@ class Ecorama : public Library {
     // ---- score screen and tally file
     void SCORESCREEN();
     bool LOADTALLY(std::string& file_name);
-    bool SAVETALLY(std::string& file_name);
+    // What became of the save: only a file that is there but cannot be read, or whose
+    // lock cannot be had, is left unwritten.
+    Files::Saved SAVETALLY(std::string& file_name);
     void TALLYROW(int16_t& screen_row, int16_t& column, int row);
     void RECORDGAME(int player);
     void COMPARESCORE(int top);
+    // The end of a game stays until a key or a few seconds; the key is kept for the
+    // play-again question as one typed ahead.
+    void hold_end_of_game();
+    std::string held_key_;
     std::string tally_path() const;
-    // Comparing is switched off for the run, with a report on row 25.
-    void stop_comparing(const std::string& report);
+    // The games of the run that wait to be saved go into `tally`'s list, each once.
+    void take_unsaved(ecorama::Tally& tally) const;
+    // A report on row 25, shown for three seconds.
+    void tally_report(const std::string& report);
+    // Comparing is switched off for the run, with a report: the file cannot be written.
+    void stop_comparing();
+    // Reports a save that was left for later (the file cannot be read, or another
+    // program keeps it locked); false, with no report, for any other outcome.
+    bool kept_for_later(Files::Saved saved);
 
     // ---- markers, the rack, the cell cursor
     void DRAWMARKER(int player, int size, int row, int column);
     void PLACEMARKER(int player, int size, int row, int column);
     void REMOVEMARKER(int16_t& player, int row, int column);
+    // The cell's digit gives way to a blank in `colour`, the colour its cell is painted:
+    // the text of the cell is what the picture shows once the marker has gone.
+    void clear_digit(int row, int column, int colour);
     void SHOWRACK(int highlighted);
     void MAKECURSORIMAGE();
     void PICKCELL(int16_t& row, int16_t& column, int16_t& key);
@@ -187,7 +212,12 @@ class Ecorama : public Library {
 
     // ---- text helpers
     void at(int row, int column, const std::string& text);
+    // Blanks whole rows `width` columns wide (the message rows below the board: 68, left
+    // of the rack), and what a message on those rows left further right.
     void blank_rows(int top, int bottom, int width = 68);
+    // A message row that ran on past `width` columns, under the rack, is blanked to its
+    // end and the rack drawn again whole; the rack's own line on row 22 stays.
+    void clear_beside_rack(int top, int bottom, int width);
     bool ask(const std::string& answer_default = "");  // YESNO; true unless "N" or Esc
     int16_t last_code_ = 0;                            // the key code of the last question
     std::string last_answer_;
@@ -241,6 +271,9 @@ class Ecorama : public Library {
     // blink ("blink"); benchmarks and tests watch the cursor through it.
     std::function<void(const char* what, int x, int y)> cursor_watch;
     bool image_shown_ = false;
+    // The rack as SHOWRACK last drew it (it is on the screen until the screen is cleared).
+    bool rack_drawn_ = false;
+    int rack_highlight_ = 0;
     int image_x_ = 0, image_y_ = 0;
 
     // The computer's search state.
@@ -252,6 +285,9 @@ class Ecorama : public Library {
 
     // The tally.
     ecorama::Tally tally_;
+    // Games of the run whose save was left for later (the file could not be read or
+    // locked), oldest first.
+    std::vector<ecorama::TallyRow> unsaved_games_;
     float highest_ = 1, lowest_ = 9999;
 
     // Whether the slot is the computer player.

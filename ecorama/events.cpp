@@ -211,9 +211,10 @@ bool Ecorama::ENDTURN() {
 }
 
 void Ecorama::ENDGAME(int end_code) {
-    // 1.
+    // 1. Row 22 too: the title of the event that ended the game would stand beside
+    // the end's own message.
     pc.color(15, 0);
-    blank_rows(23, 25);
+    blank_rows(22, 25);
     SHOWRACK(0);
     if (end_code == kNobodySurvived) {
         pc.locate(22, 20, 0);

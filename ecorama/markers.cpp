@@ -16,8 +16,11 @@ void Ecorama::DRAWMARKER(int player, int size, int row, int column) {
     const int x = p.x, y = p.y;
     g.circle(x, y, 12, zone.contrast);
     g.paint(x - 8, y, 0, zone.contrast);
+    // The digit goes on the colour the disc is filled with below, which also fills the
+    // digit's loops: the marker holds no black pixel that a fill bounded by black could
+    // not repaint, and the text of the cell has the colours the picture shows.
     const std::string digits = std::to_string(size);
-    pc.color(zone.contrast, 0);
+    pc.color(zone.contrast, zone.colour);
     at(text_row(row), text_column(row, column), digits.substr(digits.size() - 1));
     if (size == 0) {
         g.line(x - 1, y - 3, x - 1, y + 5, 5);
@@ -25,13 +28,12 @@ void Ecorama::DRAWMARKER(int player, int size, int row, int column) {
         g.line(x, y, x - 1, y + 4, 5);
     }
     g.paint(x - 8, y, zone.colour, zone.contrast);
-    // The loops of the digit are opened too, so that the marker holds no black pixel
-    // that a fill bounded by black could not repaint.
-    const int left = 8 * (text_column(row, column) - 1), top = 14 * (text_row(row) - 1);
-    for (int py = top; py < top + 14; ++py)
-        for (int px = left; px < left + 8; ++px)
-            if (g.point(px, py) == 0) g.pset(px, py, zone.colour);
     size_[row][column] = static_cast<float>(size);
+}
+
+void Ecorama::clear_digit(int row, int column, int colour) {
+    pc.color(colour, colour);
+    at(text_row(row), text_column(row, column), " ");
 }
 
 void Ecorama::PLACEMARKER(int player, int size, int row, int column) {
@@ -48,7 +50,9 @@ void Ecorama::REMOVEMARKER(int16_t& player, int row, int column) {
     player = static_cast<int16_t>(owner_[row][column]);
     GraphicsScreen& g = pc.graphics();
     const Point z = zone_pixel(row, column);
-    g.paint(z.x, z.y, g.point(z.x, z.y), 0);
+    const int colour = g.point(z.x, z.y);
+    g.paint(z.x, z.y, colour, 0);
+    clear_digit(row, column, colour);
     owner_[row][column] = 0;
     size_[row][column] = 0;
     if (player >= 1 && player <= kMaxPlayers) {
@@ -61,6 +65,8 @@ void Ecorama::REMOVEMARKER(int16_t& player, int row, int column) {
 
 void Ecorama::SHOWRACK(int highlighted) {
     GraphicsScreen& g = pc.graphics();
+    rack_drawn_ = true;
+    rack_highlight_ = highlighted;
     for (int i = 1; i <= kMaxPlayers; ++i) {
         const Player& p = players_[static_cast<size_t>(i)];
         if (p.type != 0) {
@@ -81,9 +87,13 @@ void Ecorama::SHOWRACK(int highlighted) {
         g.paint(555, 28 * i + 113, kZones[static_cast<size_t>(p.type)].colour, 15);
     }
     g.line(588, 140, 588, 307, 15);
+    // A long message row runs on into the bottom box, which covers it: the letters
+    // under the box go (the one its edge cuts too), and do not bound its fill.
+    pc.color(15, 0);
+    for (int row = 23; row <= 25; ++row)
+        for (int c = 70; c <= 80; ++c)
+            if (const unsigned char ch = pc.cell(row, c).ch; ch != 0 && ch != ' ') at(row, c, " ");
     g.box(553, 308, 639, 349, 15);
-    // A long message row runs into the box; its letters would bound the fill.
-    g.fill_box(554, 309, 638, 348, 0);
     const int type = highlighted >= 1 && highlighted <= kMaxPlayers
                          ? players_[static_cast<size_t>(highlighted)].type
                          : 0;

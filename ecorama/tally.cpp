@@ -1,5 +1,7 @@
 // The score screen before every game and the tally file of the ten best games: its
 // rows on screen, the record of a game, the comparison after it, the disk question.
+#include <algorithm>
+
 #include "console/numfmt.h"
 #include "console/program.h"
 #include "ecorama/ecorama.h"
@@ -8,6 +10,11 @@ namespace gamepack {
 
 using namespace ecorama;
 
+namespace {
+// How long the end of a game stays when no key is pressed and no comparison follows.
+constexpr int64_t kEndHoldUs = 5'000'000;
+}  // namespace
+
 std::string Ecorama::tally_path() const {
     return pc.files().score_file(tally_name_.empty() ? "ECORA0.DAT" : tally_name_, "ECORAMA.DAT");
 }
@@ -15,27 +22,42 @@ std::string Ecorama::tally_path() const {
 bool Ecorama::LOADTALLY(std::string& file_name) {
     if (file_name.empty()) file_name = "ECORA0.DAT";
     const auto text = pc.files().read_text(tally_path(), FileKind::kScore);
-    if (!text) return false;
-    return parse_tally(*text, tally_);
+    if (!text || !parse_tally(*text, tally_)) return false;
+    // The list shown holds the games of the run that wait to be saved.
+    take_unsaved(tally_);
+    return true;
 }
 
-bool Ecorama::SAVETALLY(std::string& file_name) {
+void Ecorama::take_unsaved(Tally& tally) const {
+    const TallyRow last = tally.rows[0];
+    for (const TallyRow& game : unsaved_games_) {
+        if (std::find(tally.rows.begin() + 1, tally.rows.end(), game) != tally.rows.end()) continue;
+        tally.rows[0] = game;
+        sort_tally(tally);
+    }
+    tally.rows[0] = last;
+}
+
+Files::Saved Ecorama::SAVETALLY(std::string& file_name) {
     if (file_name.empty()) file_name = "ECORA0.DAT";
     pc.locate(25, 25, 0);
     pc.print("< I'm writing the tally file! >");
     // The list as the file holds it now, with a game that another program saved into
-    // it since it was read, takes this game (row 0) in; without a readable file, the
-    // table in memory.
-    return pc.files().update(tally_path(), FileKind::kScore,
-                             [this](const std::optional<std::string>& current) {
-                                 Tally now;
-                                 if (current && parse_tally(*current, now)) {
-                                     now.rows[0] = tally_.rows[0];
-                                     tally_ = now;
-                                 }
-                                 sort_tally(tally_);
-                                 return format_tally(tally_);
-                             });
+    // it since it was read, takes the games of the run that wait to be saved and this
+    // game (row 0) in; without a readable file, the table in memory.
+    const Files::Saved saved = pc.files().update(tally_path(), FileKind::kScore,
+                                                 [this](const std::optional<std::string>& current) {
+                                                     Tally now;
+                                                     if (current && parse_tally(*current, now)) {
+                                                         now.rows[0] = tally_.rows[0];
+                                                         tally_ = now;
+                                                     }
+                                                     take_unsaved(tally_);
+                                                     sort_tally(tally_);
+                                                     return format_tally(tally_);
+                                                 });
+    if (saved == Files::Saved::kYes) unsaved_games_.clear();
+    return saved;
 }
 
 void Ecorama::TALLYROW(int16_t& screen_row, int16_t& column, int row) {
@@ -65,8 +87,7 @@ void Ecorama::RECORDGAME(int player) {
                       pc.time()};
 }
 
-void Ecorama::stop_comparing(const std::string& report) {
-    compare_ = 0;
+void Ecorama::tally_report(const std::string& report) {
     blank_rows(25, 25, 80);
     pc.color(14, 0);
     at(25, 1, report);
@@ -74,11 +95,26 @@ void Ecorama::stop_comparing(const std::string& report) {
     blank_rows(25, 25, 80);
 }
 
+void Ecorama::stop_comparing() {
+    compare_ = 0;
+    tally_report("< The tally file " + tally_name_ +
+                 " cannot be written here: scores are not compared >");
+}
+
+bool Ecorama::kept_for_later(Files::Saved saved) {
+    if (saved != Files::Saved::kUnreadable && saved != Files::Saved::kNoLock) return false;
+    tally_report("< The tally file " + tally_name_ +
+                 (saved == Files::Saved::kNoLock ? " is in use" : " cannot be read") +
+                 ": scores are kept for later >");
+    return true;
+}
+
 void Ecorama::SCORESCREEN() {
     for (;;) {
         // 1.
         pc.color(7, 0);
         pc.cls();
+        rack_drawn_ = false;
         GraphicsScreen& g = pc.graphics();
         g.box(0, 0, 639, 250, 15);
         g.box(2, 2, 637, 248, 15);
@@ -95,13 +131,14 @@ void Ecorama::SCORESCREEN() {
                 if (last_answer_ == "Y" || last_code_ == keycode::kEnter) break;
             }
             pc.color(7, 0);
-            const bool written = SAVETALLY(tally_name_);
+            const Files::Saved saved = SAVETALLY(tally_name_);
+            // A file that is there but cannot be read, or that another program keeps
+            // locked, stays as it is: play goes on with the list in memory.
+            if (kept_for_later(saved)) break;
             Tally check;
             const auto text = pc.files().read_text(tally_path());
-            if (!written || !text || !parse_tally(*text, check)) {
-                stop_comparing("< The tally file " + tally_name_ +
-                               " cannot be written here: scores are not compared >");
-            }
+            if (saved != Files::Saved::kYes || !text || !parse_tally(*text, check))
+                stop_comparing();
             continue;
         }
         break;
@@ -130,8 +167,8 @@ void Ecorama::SCORESCREEN() {
     if (players_[1].name.empty()) MAKECURSORIMAGE();
     // 7.
     if (compare_ == 1) {
-        at(16, 5, "The highest score to date is" + number_text(highest_) + ".");
-        at(17, 5, "To qualify for the list, you must exceed" + number_text(lowest_) + ".");
+        at(16, 5, "The highest score to date is" + number_item(highest_) + ".");
+        at(17, 5, "To qualify for the list, you must exceed" + number_item(lowest_) + ".");
     }
     // 8.
     pc.locate(25, 10, 1);
@@ -146,9 +183,27 @@ void Ecorama::SCORESCREEN() {
     }
 }
 
+void Ecorama::hold_end_of_game() {
+    // A look at the keys every 50 ms: a key is taken at once, and a recording of the
+    // game holds a few hundred readings for the wait, not thousands.
+    const int64_t until_us = pc.now_us() + kEndHoldUs;
+    while (pc.now_us() < until_us) {
+        std::string key;
+        int16_t code = 0, upper = 0, digit = 0;
+        GETKEY(key, code, upper, digit);
+        if (code != 0) {
+            held_key_ = key;
+            return;
+        }
+        wait(0.05);
+    }
+}
+
 void Ecorama::COMPARESCORE(int top) {
-    // 1.
+    // 1. Without comparing nothing takes the place of the end of the game: it stays a
+    // while first.
     RECORDGAME(top);
+    if (compare_ != 1) hold_end_of_game();
     blank_rows(22, 25);
     if (compare_ != 1) return;
     // 2.
@@ -164,9 +219,16 @@ void Ecorama::COMPARESCORE(int top) {
     } else {
         pc.print("SORRY!    You do not have a high score.");
     }
-    if (!SAVETALLY(tally_name_))
-        stop_comparing("< The tally file " + tally_name_ +
-                       " cannot be written here: scores are not compared >");
+    const Files::Saved saved = SAVETALLY(tally_name_);
+    if (saved == Files::Saved::kWriteFailed) {
+        stop_comparing();
+    } else if (saved != Files::Saved::kYes) {
+        // The game (row 0, untouched) waits for the next save, and goes into the list in
+        // memory, which stands for the file until then.
+        unsaved_games_.push_back(tally_.rows[0]);
+        sort_tally(tally_);
+        kept_for_later(saved);
+    }
 }
 
 }  // namespace gamepack

@@ -104,6 +104,17 @@ bool Ecorama::move_phase() {
             if (computer_quit_) return false;
             // Its remark stays a moment, so that the players can follow its moves.
             wait(kComputerPauseS);
+        } else if (fits_moves(current_) && !has_move(current_)) {
+            // His markers that the moves can carry cannot move, and the help of an
+            // invalid choice is drawn only when none fits the moves: he passes the rest
+            // of the turn, as the computer gives its moves up.
+            pc.color(14, 0);
+            pc.print(p.name + ", you can't find a move!   ");
+            p.moves = 0;
+            for (int i = 0; i < 3; ++i) tones.beep();
+            wait(2);
+            SHOWRACK(current_);
+            return true;
         } else {
             pc.print(p.name + ", position the circle to select marker to move,");
             pc.newline();
@@ -148,6 +159,40 @@ bool on_board(int r, int c) {
 }
 }  // namespace
 
+bool Ecorama::move_allowed(int player, int row, int column, int row2, int column2) const {
+    if (!on_board(row2, column2) || owner_[row2][column2] != 0) return false;
+    const int kind = move_kind(row, column, row2, column2);
+    if (kind != 2) return kind == 1;
+    const CellRef over = jumped_cell(row, column, row2, column2);
+    const float m = size_[over.row][over.column];
+    return m != 0 && (owner_[over.row][over.column] == player || !(m > size_[row][column]));
+}
+
+bool Ecorama::fits_moves(int player) const {
+    const float moves = players_[static_cast<size_t>(player)].moves;
+    for (int r = 1; r <= kRows; ++r)
+        for (int c = 1; c <= kColumns; ++c)
+            if (owner_[r][c] == player && !(size_[r][c] > moves)) return true;
+    return false;
+}
+
+bool Ecorama::has_move(int player) {
+    const float moves = players_[static_cast<size_t>(player)].moves;
+    for (int16_t r = 1; r <= kRows; ++r) {
+        for (int16_t c = 1; c <= kColumns; ++c) {
+            if (owner_[r][c] != player || size_[r][c] > moves) continue;
+            for (int16_t d = 1; d <= 6; ++d) {
+                int16_t dir = d, r1 = 0, c1 = 0, r2 = 0, c2 = 0;
+                float parity = 0;
+                NEIGHBOURS(r, c, dir, parity, r1, c1, r2, c2);
+                if (dir != 0 && move_allowed(player, r, c, r1, c1)) return true;
+                if (dir > 0 && move_allowed(player, r, c, r2, c2)) return true;
+            }
+        }
+    }
+    return false;
+}
+
 void Ecorama::CHECKMOVE(int16_t& row, int16_t& column, int16_t& key, int16_t& row2,
                         int16_t& column2) {
     Player& p = players_[static_cast<size_t>(current_)];
@@ -167,17 +212,11 @@ void Ecorama::CHECKMOVE(int16_t& row, int16_t& column, int16_t& key, int16_t& ro
             PICKCELL(row2, column2, end_key);
             cursor_row_ = row2, cursor_column_ = column2;
         }
-        const int kind = on_board(row2, column2) ? move_kind(row, column, row2, column2) : 0;
-        bool allowed = kind != 0 && owner_[row2][column2] == 0;
-        int m = 0, o = 0;
-        CellRef over{};
-        if (allowed && kind == 2) {
-            over = jumped_cell(row, column, row2, column2);
-            m = static_cast<int>(size_[over.row][over.column]);
-            o = static_cast<int>(owner_[over.row][over.column]);
-            if (m == 0 || (o != current_ && m > s)) allowed = false;
-        }
-        if (allowed) {
+        if (move_allowed(current_, row, column, row2, column2)) {
+            const int kind = move_kind(row, column, row2, column2);
+            const CellRef over = jumped_cell(row, column, row2, column2);
+            const int m = kind == 2 ? static_cast<int>(size_[over.row][over.column]) : 0;
+            const int o = kind == 2 ? static_cast<int>(owner_[over.row][over.column]) : 0;
             p.moves -= static_cast<float>(s);
             int16_t who = 0;
             REMOVEMARKER(who, row, column);
@@ -202,13 +241,12 @@ void Ecorama::CHECKMOVE(int16_t& row, int16_t& column, int16_t& key, int16_t& ro
     // 4: an invalid source.
     pc.locate(25, 15, 0);
     ALARM(sound_);
-    bool any = false;
+    const bool any = fits_moves(current_);
     int smallest = 0;
     for (int r = 1; r <= kRows; ++r) {
         for (int c = 1; c <= kColumns; ++c) {
             if (owner_[r][c] != current_) continue;
             const int size = static_cast<int>(size_[r][c]);
-            if (size <= p.moves) any = true;
             if (smallest == 0 || size < smallest) smallest = size;
         }
     }

@@ -66,19 +66,26 @@ void Turngate::status_display() {
 void Turngate::read_top_score() {
     const std::string path = pc.files().score_file(kTopFile, kDataFile, false);
     const auto text = pc.files().read_text(path, FileKind::kScore);
-    if (!text) return;
-    if (const auto value = turngate::read_top_score(*text)) top_score_ = *value;
+    if (text) {
+        if (const auto value = turngate::read_top_score(*text)) top_score_ = *value;
+    }
+    // A record of this run that is not saved yet stays the top score.
+    if (unsaved_record_ && unsaved_record_->score > top_score_) top_score_ = unsaved_record_->score;
 }
 
 void Turngate::write_top_score() {
-    // A write that fails leaves the old file; the game goes on. A higher record that
-    // another program saved meanwhile stays.
+    if (!unsaved_record_) return;
+    // A higher record that another program saved meanwhile stays. A save that cannot be
+    // made now (the write fails, the file is there but cannot be read, its lock cannot
+    // be had) leaves the old file, and the record waits for the end of a later game.
     const std::string path = pc.files().score_file(kTopFile, kDataFile, true);
-    const std::string line = top_score_line(top_score_, pc.date(), pc.time());
-    pc.files().update(path, FileKind::kScore, [&](const std::optional<std::string>& current) {
-        const auto theirs = current ? turngate::read_top_score(*current) : std::nullopt;
-        return theirs && *theirs > top_score_ ? *current : line;
-    });
+    const TopRecord& record = *unsaved_record_;
+    const auto saved =
+        pc.files().update(path, FileKind::kScore, [&](const std::optional<std::string>& current) {
+            const auto theirs = current ? turngate::read_top_score(*current) : std::nullopt;
+            return theirs && *theirs > record.score ? *current : record.line;
+        });
+    if (saved == Files::Saved::kYes) unsaved_record_.reset();
 }
 
 bool Turngate::end_game() {
@@ -152,8 +159,9 @@ bool Turngate::end_game() {
             pc.print(line);
         }
         fixed_tune(4);
-        write_top_score();
+        unsaved_record_ = TopRecord{top_score_, top_score_line(top_score_, pc.date(), pc.time())};
     }
+    write_top_score();
     // 10.
     pc.color(10, 0);
     pc.locate(25, 55);

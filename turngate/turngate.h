@@ -59,7 +59,9 @@ class Turngate : public Library {
     // The end of a game (score, ranks, extra gems, top score); true to play again.
     bool end_game();
     void status_display();
+    // Reads the top score at set-up; a record of the run not yet saved stays it.
     void read_top_score();
+    // Saves the run's record that waits to be saved, if any.
     void write_top_score();
 
     // ---- sounds and melodies
@@ -100,6 +102,12 @@ class Turngate : public Library {
     double extra_gems_ = 0;
     double run_best_ = 0;
     double top_score_ = 0;
+    // The run's record and its line of TURNGATE.TOP, while it waits to be saved.
+    struct TopRecord {
+        double score = 0;
+        std::string line;
+    };
+    std::optional<TopRecord> unsaved_record_;
     int16_t melody_tempo_ = 0;
     std::string melody_text_;
     std::vector<std::string> title_;

@@ -64,35 +64,46 @@ bool exists(const std::string& path) {
     return fs::exists(path, ec);
 }
 
-// Temporary files of replace() are ".NAME.tmpPID-N"; the writer's PID, or 0 when
-// `name` is not one.
-pid_t temp_file_writer(const std::string& name) {
-    if (name.size() < 2 || name.front() != '.') return 0;
-    const size_t dash = name.rfind('-');
-    const size_t tmp = name.rfind(".tmp", dash);
-    if (dash == std::string::npos || tmp == std::string::npos || tmp == 0) return 0;
-    const auto digits = [&](size_t from, size_t to) {
-        if (from >= to) return false;
-        for (size_t i = from; i < to; ++i)
-            if (name[i] < '0' || name[i] > '9') return false;
-        return true;
+// Temporary files of replace() are ".NAME.tmpPID-N"; the writer's PID when `entry` is
+// one of the file `name`'s, otherwise 0.
+pid_t temp_file_writer(std::string_view entry, std::string_view name) {
+    const std::string prefix = "." + std::string(name) + ".tmp";
+    if (!entry.starts_with(prefix)) return 0;
+    const std::string_view rest = entry.substr(prefix.size());
+    const size_t dash = rest.find('-');
+    const auto digits = [](std::string_view s) {
+        return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
     };
-    const size_t pid_from = tmp + 4;
-    if (!digits(pid_from, dash) || !digits(dash + 1, name.size()) || dash - pid_from > 9) return 0;
-    return static_cast<pid_t>(std::stol(name.substr(pid_from, dash - pid_from)));
+    if (dash == std::string_view::npos || dash > 9 || !digits(rest.substr(0, dash)) ||
+        !digits(rest.substr(dash + 1)))
+        return 0;
+    return static_cast<pid_t>(std::stol(std::string(rest.substr(0, dash))));
 }
 
-// Removes the temporary files in `dir` left by replaces whose process no longer
-// exists (killed while saving).
-void remove_litter(const fs::path& dir) {
+// Removes the temporary files of the file `name` in `dir` left by replaces whose
+// process no longer exists (killed while saving). Any other file is left alone: the
+// folder may be the current one, holding files of every kind.
+void remove_litter(const fs::path& dir, std::string_view name) {
     std::error_code ec;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        const pid_t pid = temp_file_writer(name);
+        const pid_t pid = temp_file_writer(it->path().filename().string(), name);
         if (pid <= 0 || pid == ::getpid()) continue;
         if (::kill(pid, 0) == 0 || errno != ESRCH) continue;  // alive, or not ours to judge
         std::error_code ignored;
         if (it->is_regular_file(ignored)) fs::remove(it->path(), ignored);
+    }
+}
+
+// Takes the exclusive lock of the open file `fd`, polling every few milliseconds while
+// another program holds it, for at most `wait`. False when it could not be had.
+bool lock_within(int fd, std::chrono::milliseconds wait) {
+    using Clock = std::chrono::steady_clock;
+    const auto give_up = Clock::now() + wait;
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+        if (errno != EWOULDBLOCK && errno != EINTR) return false;
+        if (Clock::now() >= give_up) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 }
 
@@ -315,7 +326,7 @@ bool Files::replace(const std::string& path, std::string_view content) const {
     const fs::path target(path);
     const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
     const std::string stem = "." + target.filename().string() + ".tmp" + std::to_string(::getpid());
-    remove_litter(dir);
+    remove_litter(dir, target.filename().string());
 
     static std::atomic<unsigned> counter = 0;
     std::string temp;
@@ -351,31 +362,23 @@ bool Files::replace(const std::string& path, std::string_view content) const {
     return true;
 }
 
-bool Files::update(const std::string& path, FileKind kind, const Merge& merge) const {
+Files::Saved Files::update(const std::string& path, FileKind kind, const Merge& merge) const {
     const fs::path target(path);
     const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    const std::string lock_path = (dir / ("." + target.filename().string() + ".lock")).string();
-    // The lock file stays: removing it would let a third program lock a new one while
-    // a second still holds the old.
-    Descriptor lock(::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666));
-    bool locked = false;
-    if (lock.ok()) {
-        using Clock = std::chrono::steady_clock;
-        const auto give_up = Clock::now() + std::chrono::milliseconds(kLockWaitMs);
-        for (;;) {
-            if (::flock(lock.get(), LOCK_EX | LOCK_NB) == 0) {
-                locked = true;
-                break;
-            }
-            if (errno != EWOULDBLOCK && errno != EINTR) break;
-            if (Clock::now() >= give_up) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-    }
+    // The lock is the score file's folder: every user who may write a score file there
+    // may open it for reading, whatever stands where a lock file would (another user's
+    // read-only or private file, a folder, a link), and it leaves no file behind. The
+    // lock goes with the descriptor.
+    Descriptor folder(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.ok())
+        return errno == ENOENT || errno == ENOTDIR ? Saved::kWriteFailed : Saved::kNoLock;
+    if (!lock_within(folder.get(), lock_wait_)) return Saved::kNoLock;
     if (storage_) storage_->refresh(path);
-    const bool ok = replace(path, merge(read_text(path, kind)));
-    if (locked) ::flock(lock.get(), LOCK_UN);
-    return ok;
+    ReadProblem problem = ReadProblem::kNone;
+    const std::optional<std::string> current = read_text(path, kind, &problem);
+    // A table that is there but cannot be read is not this save's to replace.
+    if (!current && problem != ReadProblem::kMissing) return Saved::kUnreadable;
+    return replace(path, merge(current)) ? Saved::kYes : Saved::kWriteFailed;
 }
 
 }  // namespace gamepack

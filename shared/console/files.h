@@ -1,6 +1,7 @@
 #pragma once
 // All file access of the library and the games: text files read as CP437 lines,
 // files replaced atomically, and the places of data files and score files.
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -105,21 +106,33 @@ class Files {
 
     // Writes `content` to a temporary file in the same folder, flushes it and renames
     // it over `path`. On any failure the old file stays as it was and false is returned.
-    // Temporary files of earlier replaces in that folder whose writing process is gone
-    // are removed first.
+    // Temporary files of earlier replaces of the same file whose writing process is
+    // gone are removed first.
     bool replace(const std::string& path, std::string_view content) const;
 
     // The text a locked update found in the file: nothing when there was none or it
     // could not be read (as read_text gives it).
     using Merge = std::function<std::string(const std::optional<std::string>& current)>;
+    // What became of an update.
+    enum class Saved {
+        kYes,
+        kWriteFailed,  // the write failed: the old file stays as it was
+        kUnreadable,   // a file is there that cannot be read: it stays as it is
+        kNoLock,       // the lock could not be had in time: nothing was written
+    };
     // Rewrites the score file at `path` when two programs may save into it at once:
-    // takes an advisory lock on the lock file beside it (".NAME.lock"), reads the file
-    // again under the lock, lets `merge` make the new content from what it holds,
-    // replaces the file and unlocks. A lock held elsewhere is waited for at most
-    // kLockWaitMs; past that the update goes on without it. False when the write
-    // failed (the old file then stays as it was).
-    bool update(const std::string& path, FileKind kind, const Merge& merge) const;
-    static constexpr int kLockWaitMs = 1000;
+    // takes the advisory lock of the file's folder, reads the file again under it, lets
+    // `merge` make the new content from what it holds, replaces the file and unlocks.
+    // While another program holds the lock, it waits, at most the lock wait: past that it
+    // writes nothing (kNoLock). A file that is there but cannot be read (too large, not
+    // a regular file, no permission) is left as it is and the merge is not asked
+    // (kUnreadable). So every save either writes under the lock or writes nothing, and
+    // the caller keeps what it could not save for a later try.
+    Saved update(const std::string& path, FileKind kind, const Merge& merge) const;
+    // How long an update waits for a lock that another program holds: a save holds it
+    // for milliseconds, so only a program that hangs mid-save keeps it this long.
+    void set_lock_wait(std::chrono::milliseconds wait) const { lock_wait_ = wait; }
+    static constexpr std::chrono::milliseconds kLockWait{30'000};
 
     // For tests: the next replace fails after writing this many bytes.
     void inject_write_fault(size_t after_bytes) const { fault_after_ = after_bytes; }
@@ -133,6 +146,7 @@ class Files {
   private:
     FilePlaces places_;
     mutable std::optional<size_t> fault_after_;
+    mutable std::chrono::milliseconds lock_wait_ = kLockWait;
     mutable FileReadWatcher* watcher_ = nullptr;
     mutable FileStorage* storage_ = nullptr;
 };

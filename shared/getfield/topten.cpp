@@ -43,7 +43,9 @@ void Library::topten_save() {
     // This game, after any result of the run that could not be written before.
     std::vector<ScoreSlot> pending = unsaved_;
     pending.push_back(table_[0]);
+    bool merged = false;
     const auto merge = [&](const std::optional<std::string>& current) {
+        merged = true;
         // The file as it is now, with whatever another program saved into it since the
         // box read it, takes the new results among its own. Without a file the table in
         // memory stands for it, and already holds the run's earlier results.
@@ -70,12 +72,16 @@ void Library::topten_save() {
         table_[0] = ranked[kBestSlot];  // the lowest of them drops out
         return content;
     };
-    if (pc.files().update(path, FileKind::kScore, merge)) {
+    if (pc.files().update(path, FileKind::kScore, merge) == Files::Saved::kYes) {
         unsaved_.clear();
-    } else {
-        score_failed_ = true;
-        unsaved_ = std::move(pending);
+        return;
     }
+    // Not saved now (the write failed, the file is there but cannot be read, or its lock
+    // could not be had): the results wait for the next save, and the table in memory,
+    // which stands for the file until then, holds them.
+    if (!merged) merge(std::nullopt);
+    score_failed_ = true;
+    unsaved_ = std::move(pending);
 }
 
 void Library::topten_box(int top, int bottom, int left, int right, float frame, float text) {

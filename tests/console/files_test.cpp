@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,9 +14,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace gamepack {
@@ -264,8 +267,10 @@ TEST_F(FilesTest, ReplaceThatFailsPartWayLeavesTheOldFileWhole) {
     EXPECT_EQ(contents(path), "new");
 }
 
-// A save removes the temporary files of saves that were killed, and only those: the
-// pack's temporary-name pattern, written by a process that no longer exists.
+// A save removes the temporary files that saves of the same score file left when they
+// were killed, and only those: its own file's temporary-name pattern, written by a
+// process that no longer exists. Another file's, in a folder that may be the current
+// one, is not its to judge.
 TEST_F(FilesTest, ReplaceRemovesTheLitterOfKilledSaves) {
     const pid_t gone = ::fork();
     if (gone == 0) ::_exit(0);
@@ -275,54 +280,253 @@ TEST_F(FilesTest, ReplaceRemovesTheLitterOfKilledSaves) {
     const std::set<std::string> kept = {"G.TOP",
                                         ".G.TOP.tmp" + alive + "-1",
                                         ".X.TOP.tmp" + std::to_string(::getpid()) + "-9",
+                                        ".ROLLGRID.TOP.tmp" + dead + "-17",
+                                        ".notes.txt.tmp" + dead + "-1",
+                                        ".notes.txt.tmp999999-1",
+                                        ".G.TOP.tmp" + dead + "-1.txt.tmp" + dead + "-1",
                                         "G.TOP.tmp" + dead + "-1",  // not hidden: not one of ours
                                         ".G.TOP.tmp" + dead + "-1x",
                                         ".G.TOP.tmp-1",
                                         ".G.TOP.lock"};
     for (const auto& name : kept) write(root / name, "x");
-    for (const auto& name : {".G.TOP.tmp" + dead + "-1", ".ROLLGRID.TOP.tmp" + dead + "-17"})
+    for (const auto& name : {".G.TOP.tmp" + dead + "-1", ".G.TOP.tmp" + dead + "-23"})
         write(root / name, "half a table");
     ASSERT_TRUE(Files().replace((root / "G.TOP").string(), "new"));
     EXPECT_EQ(names_in(root), kept);
 }
 
 // A locked update reads the file again under the lock and writes what the merge makes
-// of it; a lock held elsewhere delays it a second at most.
-TEST_F(FilesTest, UpdateReadsUnderTheLockAndWaitsForItASecondAtMost) {
+// of it; without a file the merge is told there is nothing.
+TEST_F(FilesTest, UpdateReadsTheFileAgainUnderTheLock) {
     const fs::path path = root / "G.TOP";
     write(path, "theirs\r\n");
     const Files files;
     std::optional<std::string> seen;
     const auto merge = [&](const std::optional<std::string>& current) {
         seen = current;
-        return (current ? *current : std::string()) + "ours\r\n";
+        return current.value_or("") + "ours\r\n";
     };
-    ASSERT_TRUE(files.update(path.string(), FileKind::kScore, merge));
+    ASSERT_EQ(files.update(path.string(), FileKind::kScore, merge), Files::Saved::kYes);
     EXPECT_EQ(seen, "theirs\r\n");
     EXPECT_EQ(contents(path), "theirs\r\nours\r\n");
-    EXPECT_TRUE(fs::exists(root / ".G.TOP.lock"));
 
-    // Another program holds the lock and never lets go.
-    const int other = ::open((root / ".G.TOP.lock").c_str(), O_RDWR);
-    ASSERT_GE(other, 0);
-    ASSERT_EQ(::flock(other, LOCK_EX), 0);
+    fs::remove(path);
+    ASSERT_EQ(files.update(path.string(), FileKind::kScore, merge), Files::Saved::kYes);
+    EXPECT_EQ(seen, std::nullopt);
+    EXPECT_EQ(contents(path), "ours\r\n");
+}
+
+// The processes of another player: when the tests run as root, a child takes an
+// ordinary user's id, so that file permissions hold for it as they would for a player.
+constexpr uid_t kPlayer = 65534;
+
+pid_t start_player(const std::function<int()>& body) {
+    const pid_t pid = ::fork();
+    if (pid != 0) return pid;
+    if (::geteuid() == 0 && (::setgid(kPlayer) != 0 || ::setuid(kPlayer) != 0)) ::_exit(99);
+    ::_exit(body());
+}
+
+int exit_code(pid_t pid) {
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A player's save that adds `line` to the file. The merge lingers a millisecond, so
+// that saves the lock does not keep apart overlap.
+int save_line(const fs::path& path, const std::string& line, const Files& files = Files()) {
+    const auto merge = [&](const std::optional<std::string>& current) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return current.value_or("") + line;
+    };
+    return static_cast<int>(files.update(path.string(), FileKind::kScore, merge));
+}
+
+// Four players who save into the same file at the same moment, each once; the lines of
+// the file's own that it lost.
+std::vector<std::string> lost_when_four_save(const fs::path& path) {
+    int go[2];
+    if (::pipe(go) != 0) return {"no pipe"};
+    std::vector<pid_t> players;
+    std::vector<std::string> lines;
+    for (int i = 0; i < 4; ++i) {
+        lines.push_back("P" + std::to_string(i) + "\r\n");
+        players.push_back(start_player([&, i] {
+            char byte = 0;
+            if (::read(go[0], &byte, 1) != 1) return 98;
+            return save_line(path, lines[static_cast<size_t>(i)]);
+        }));
+    }
+    const bool started = ::write(go[1], "gogo", 4) == 4;
+    ::close(go[0]);
+    ::close(go[1]);
+    std::vector<std::string> lost;
+    for (const pid_t p : players)
+        if (const int code = exit_code(p); code != 0)
+            lost.push_back("exit " + std::to_string(code));
+    if (!started) lost.push_back("not started");
+    std::ifstream in(path, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    for (const auto& line : lines)
+        if (text.find(line) == std::string::npos) lost.push_back(line);
+    return lost;
+}
+
+// Whatever stands where a lock file might be, saves that overlap take turns: every
+// player's line is kept, round after round.
+TEST_F(FilesTest, SavesAtOnceKeepEveryResultWhateverIsInTheLocksPlace) {
+    ASSERT_EQ(::chmod(root.c_str(), 0777), 0);  // a shared score folder
+    const fs::path lock = root / ".G.TOP.lock";
+    // The test's own files stand for another user's: as root, the players are another
+    // user; otherwise the modes alone refuse the test's own user.
+    const bool root_user = ::geteuid() == 0;
+    const struct {
+        const char* what;
+        std::function<void()> make;
+    } cases[] = {
+        {"another user's lock, readable by all",
+         [&] {
+             write(lock, "");
+             ::chmod(lock.c_str(), root_user ? 0644 : 0444);
+         }},
+        {"another user's private lock",
+         [&] {
+             write(lock, "");
+             ::chmod(lock.c_str(), root_user ? 0600 : 0);
+         }},
+        {"a folder", [&] { fs::create_directory(lock); }},
+        {"a dangling link", [&] { fs::create_symlink("nowhere", lock); }},
+        {"a link to a file",
+         [&] {
+             write(root / "elsewhere", "");
+             fs::create_symlink(root / "elsewhere", lock);
+         }},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(lock);
+        c.make();
+        int rounds_lost = 0;
+        std::vector<std::string> first_loss;
+        for (int round = 0; round < 20; ++round) {
+            fs::remove(root / "G.TOP");
+            const auto lost = lost_when_four_save(root / "G.TOP");
+            if (!lost.empty() && rounds_lost++ == 0) first_loss = lost;
+        }
+        EXPECT_EQ(rounds_lost, 0) << c.what << ": first lost "
+                                  << testing::PrintToString(first_loss);
+    }
+}
+
+// While another program is in the middle of its save, a save waits for its turn,
+// sleeping, not spinning; where the lock cannot be had within the wait's limit, it
+// writes nothing and says so.
+TEST_F(FilesTest, ASaveWaitsWhileAnotherSavesAndGivesUpAtItsLimit) {
+    ASSERT_EQ(::chmod(root.c_str(), 0777), 0);
+    const fs::path path = root / "G.TOP";
+    // A save that takes `hold_ms`; returns once it is holding the lock.
+    const auto slow_save = [&](int hold_ms) {
+        int inside[2];
+        if (::pipe(inside) != 0) return pid_t{-1};
+        const pid_t pid = start_player([&] {
+            const auto merge = [&](const std::optional<std::string>& current) {
+                if (::write(inside[1], "x", 1) != 1) ::_exit(97);
+                std::this_thread::sleep_for(std::chrono::milliseconds(hold_ms));
+                return current.value_or("") + "slow\r\n";
+            };
+            return static_cast<int>(Files().update(path.string(), FileKind::kScore, merge));
+        });
+        char byte = 0;
+        if (::read(inside[0], &byte, 1) != 1) return pid_t{-1};
+        ::close(inside[0]);
+        ::close(inside[1]);
+        return pid;
+    };
+
+    // Held 1.3 s: four players saving meanwhile all wait, and all are kept.
+    const pid_t slow = slow_save(1300);
+    ASSERT_GT(slow, 0);
+    const auto lost = lost_when_four_save(path);
+    EXPECT_EQ(exit_code(slow), 0);
+    EXPECT_EQ(lost, std::vector<std::string>{});
+    EXPECT_NE(contents(path).find("slow\r\n"), std::string::npos);
+
+    // Held 1 s against a limit of 0.2 s: the save gives up, reads and writes nothing.
+    const std::string before = contents(path);
+    const pid_t holder = slow_save(1000);
+    ASSERT_GT(holder, 0);
+    const Files files;
+    files.set_lock_wait(std::chrono::milliseconds(200));
+    bool merged = false;
+    const auto cpu_s = [] {
+        rusage r{};
+        ::getrusage(RUSAGE_SELF, &r);
+        return static_cast<double>(r.ru_utime.tv_sec + r.ru_stime.tv_sec) +
+               static_cast<double>(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
+    };
+    const double cpu0 = cpu_s();
     const auto t0 = std::chrono::steady_clock::now();
-    ASSERT_TRUE(files.update(path.string(), FileKind::kScore, merge));
+    EXPECT_EQ(files.update(path.string(), FileKind::kScore,
+                           [&](const std::optional<std::string>&) {
+                               merged = true;
+                               return std::string("ours\r\n");
+                           }),
+              Files::Saved::kNoLock);
     const double waited_s =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    EXPECT_GE(waited_s, 0.9);
-    EXPECT_LT(waited_s, 2.5) << "a second of waiting, then the write";
-    EXPECT_EQ(contents(path), "theirs\r\nours\r\nours\r\n");
-    ::close(other);
+    const double cpu = cpu_s() - cpu0;
+    EXPECT_FALSE(merged);
+    EXPECT_GE(waited_s, 0.19);
+    EXPECT_LT(waited_s, 0.9) << "the limit, not the holder, ends the wait";
+    EXPECT_LT(cpu, 0.05) << "the wait sleeps";
+    EXPECT_EQ(exit_code(holder), 0);
+    EXPECT_EQ(contents(path), before + "slow\r\n");
+}
 
-    // No file yet, or one that is no file: the merge is told there is nothing.
-    fs::remove(path);
-    ASSERT_TRUE(files.update(path.string(), FileKind::kScore, merge));
-    EXPECT_EQ(seen, std::nullopt);
-    fs::remove(path);
-    fs::create_directory(path);
-    EXPECT_FALSE(files.update(path.string(), FileKind::kScore, merge));
-    EXPECT_EQ(seen, std::nullopt);
+// A score file that is there but cannot be read is left byte for byte: the merge is
+// never asked to make a table without it.
+TEST_F(FilesTest, AFileThatIsThereButCannotBeReadIsNeverReplaced) {
+    ASSERT_EQ(::chmod(root.c_str(), 0777), 0);
+    const fs::path path = root / "G.TOP";
+    std::string table;
+    for (int i = 0; i < 10; ++i) table += "\"P" + std::to_string(i) + "\",500,.4,\"05MAR90\"\r\n";
+    const struct {
+        const char* what;
+        std::function<void()> make;
+    } cases[] = {
+        {"too large: ten entries and 80 KB of blanks",
+         [&] { write(path, table + std::string(80 * 1024, ' ')); }},
+        {"unreadable to its player (mode 200)",
+         [&] {
+             write(path, table);
+             ::chmod(path.c_str(), 0200);
+         }},
+        {"a folder", [&] { fs::create_directory(path); }},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(path);
+        c.make();
+        const bool folder = fs::is_directory(path);
+        const std::string before = folder ? "" : contents(path);
+        const auto mode_before = fs::status(path).permissions();
+        const pid_t player = start_player([&] {
+            bool merged = false;
+            const auto result = Files().update(path.string(), FileKind::kScore,
+                                               [&](const std::optional<std::string>&) {
+                                                   merged = true;
+                                                   return std::string("ours\r\n");
+                                               });
+            return merged ? 100 : static_cast<int>(result);
+        });
+        EXPECT_EQ(exit_code(player), static_cast<int>(Files::Saved::kUnreadable)) << c.what;
+        EXPECT_EQ(fs::is_directory(path), folder) << c.what;
+        if (!folder) {
+            EXPECT_TRUE(contents(path) == before) << c.what;
+        }
+        EXPECT_EQ(fs::status(path).permissions(), mode_before) << c.what;
+        for (const auto& name : names_in(root))
+            EXPECT_EQ(name.find(".G.TOP.tmp"), std::string::npos) << c.what << ": " << name;
+    }
 }
 
 TEST_F(FilesTest, ReplaceIntoAMissingFolderFails) {

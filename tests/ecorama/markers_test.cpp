@@ -17,10 +17,7 @@ std::vector<int> cell_pixels(const Game& g, int row, int column) {
 
 TEST(EcoramaMarkers, EverySizeOfEveryCreatureLeavesNothingWhenRemoved) {
     Game g(5, false);
-    g.game.player_count_ = 6;
-    for (int i = 1; i <= 6; ++i)
-        g.game.players_[static_cast<size_t>(i)].type = static_cast<int16_t>(i);
-    g.plain_board(0);
+    g.six_creatures();
     for (int player = 1; player <= 6; ++player) {
         for (int zone_row = 7; zone_row <= 12; ++zone_row) {
             for (int size = 0; size <= 9; ++size) {

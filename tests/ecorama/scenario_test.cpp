@@ -83,8 +83,9 @@ TEST(EcoramaStart, TheGameFileDigitComesFromADigitKeyAndANewTallyFileIsMade) {
     EXPECT_EQ(run.dump("digit").at(22, 1, 40), "Press number for the desired game file: ");
     EXPECT_EQ(run.dump("disk").at(25, 10, 46), "< DISK ACCESS ERROR >  Is disk ready (Y/n)?   ");
     const Dump s = run.dump("score");
-    EXPECT_EQ(s.at(16, 5, 31), "The highest score to date is 1.");
-    EXPECT_EQ(s.at(17, 5, 43), "To qualify for the list, you must exceed 0.");
+    // The two scores are written as numbers: a blank before and after each.
+    EXPECT_EQ(s.at(16, 5, 32), "The highest score to date is 1 .");
+    EXPECT_EQ(s.at(17, 5, 44), "To qualify for the list, you must exceed 0 .");
     EXPECT_EQ(s.at(14, 5, 14), "    Last Game:");
     EXPECT_EQ(s.at(25, 10, 31), "Are you ready to play (Y/n)?   ");
     // The tally file is a score file: it goes to the score-file place, not beside a

@@ -52,6 +52,14 @@ struct Game {
             }
         }
     }
+    // Six people, each the creature of his own slot's zone, on a plain board whose rows
+    // run through the six zones.
+    void six_creatures() {
+        game.player_count_ = 6;
+        for (int i = 1; i <= 6; ++i)
+            game.players_[static_cast<size_t>(i)].type = static_cast<int16_t>(i);
+        plain_board(0);
+    }
     void water(int row, int column) {
         const Point s = fill_seed(row, column);
         t.pc.graphics().paint(s.x, s.y, kWater, 0);

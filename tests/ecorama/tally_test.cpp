@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <memory>
 
 #include "support.h"
+#include "support/lock_held.h"
 #include "support/program_run.h"
 
 namespace gamepack::ecorama_test {
@@ -148,7 +152,7 @@ TEST(EcoramaTally, AGameSavedMeanwhileByAnotherProgramIsKept) {
     theirs.rows[7][0] = "Other";
     testing::write_file(g.file(), format_tally(theirs));
     g.game.tally_.rows[0] = {"P1", " 28", " 3", "LAKE", " 42", "01/01/90", "12:00:00"};
-    ASSERT_TRUE(g.game.SAVETALLY(g.game.tally_name_));
+    ASSERT_EQ(g.game.SAVETALLY(g.game.tally_name_), Files::Saved::kYes);
     Tally on_disk;
     ASSERT_TRUE(parse_tally(testing::read_file(g.file()), on_disk));
     std::vector<std::string> names;
@@ -167,6 +171,127 @@ TEST(EcoramaTally, AFileThatCannotBeWrittenSwitchesComparingOff) {
     EXPECT_FALSE(fs::exists(g.file()));
 }
 
+// Every text in angle brackets that row 25 showed from now on, for a minute of machine
+// time, while `keys` are typed at their seconds from now.
+std::shared_ptr<std::vector<std::string>> watch_row_25(
+    TallyGame& g, const std::vector<std::pair<double, char>>& keys = {}) {
+    auto seen = std::make_shared<std::vector<std::string>>();
+    std::vector<testing::TestFrontEnd::Event> events;
+    const int64_t from = g.t.pc.now_us();
+    for (const auto& key : keys) {
+        const auto ch = static_cast<uint8_t>(key.second);
+        events.push_back({from + testing::TestMachine::us(key.first), [ch](Machine& m) {
+                              m.input(InputEvent::key_press(Key{ch, 0, 0}));
+                          }});
+    }
+    for (int64_t us = from; us < from + 60'000'000; us += 100'000) {
+        events.push_back({us, [&g, seen](Machine&) {
+                              const std::string row = g.row_text(25);
+                              const size_t at = row.find('<');
+                              if (at == std::string::npos) return;
+                              const std::string text = row.substr(at, row.rfind('>') - at + 1);
+                              if (seen->empty() || seen->back() != text) seen->push_back(text);
+                          }});
+    }
+    std::stable_sort(events.begin(), events.end(),
+                     [](const auto& a, const auto& b) { return a.at_us < b.at_us; });
+    for (auto& e : events) g.t.fe.schedule(e.at_us, std::move(e.apply));
+    return seen;
+}
+
+// A game that cannot be saved now leaves the file as it was: the file is there but
+// cannot be read, or another program keeps its lock past the wait. The bottom row says
+// so, comparing goes on, and the next game's save writes both games in.
+TEST(EcoramaTally, AGameThatCannotBeSavedNowIsSavedWithTheNext) {
+    const std::string list = format_tally(scores({5, 10, 15, 20, 25, 30, 35, 40, 45, 50}));
+    const std::string unreadable =
+        "< The tally file ECORA4.DAT cannot be read: scores are kept for later >";
+    std::unique_ptr<testing::LockHeld> held;
+    const struct {
+        const char* what;
+        std::function<void(TallyGame&)> spoil;
+        std::function<void(TallyGame&)> mend;
+        std::string report;
+    } cases[] = {
+        {"too large",
+         [&](TallyGame& g) { testing::write_file(g.file(), list + std::string(80 * 1024, ' ')); },
+         [&](TallyGame& g) { testing::write_file(g.file(), list); }, unreadable},
+        {"too large, then gone",
+         [&](TallyGame& g) { testing::write_file(g.file(), list + std::string(80 * 1024, ' ')); },
+         [&](TallyGame& g) { fs::remove(g.file()); }, unreadable},
+        {"a folder in its place",
+         [&](TallyGame& g) {
+             fs::remove(g.file());
+             fs::create_directory(g.file());
+         },
+         [&](TallyGame& g) {
+             fs::remove(g.file());
+             testing::write_file(g.file(), list);
+         },
+         unreadable},
+        {"its lock kept by another program",
+         [&](TallyGame& g) {
+             g.t.pc.files().set_lock_wait(std::chrono::milliseconds(50));
+             held = std::make_unique<testing::LockHeld>(g.file().string());
+         },
+         [&](TallyGame&) { held.reset(); },
+         "< The tally file ECORA4.DAT is in use: scores are kept for later >"},
+    };
+    for (const auto& c : cases) {
+        TallyGame g("kept");
+        fs::create_directories(g.file().parent_path());
+        testing::write_file(g.file(), list);
+        ASSERT_TRUE(g.game.LOADTALLY(g.game.tally_name_));
+        g.game.highest_ = 50;
+        g.game.lowest_ = 5;
+        c.spoil(g);
+        const bool folder = fs::is_directory(g.file());
+        const std::string before = folder ? "" : testing::read_file(g.file());
+        const auto seen = watch_row_25(g);
+        g.game.players_[1].score = 42;
+        g.game.COMPARESCORE(1);
+        EXPECT_EQ(g.game.compare_, 1) << c.what;
+        EXPECT_EQ(fs::is_directory(g.file()), folder) << c.what;
+        if (!folder) {
+            EXPECT_TRUE(testing::read_file(g.file()) == before) << c.what;
+        }
+        ASSERT_FALSE(seen->empty()) << c.what;
+        EXPECT_EQ(seen->back(), c.report) << c.what;
+        EXPECT_EQ(g.row_text(25).find('<'), std::string::npos) << c.what << ": the row is cleared";
+        c.mend(g);
+        g.game.players_[1].name = "Q1";
+        g.game.players_[1].score = 12;
+        g.game.COMPARESCORE(1);
+        Tally on_disk;
+        ASSERT_TRUE(parse_tally(testing::read_file(g.file()), on_disk)) << c.what;
+        std::vector<std::string> names;
+        for (int i = 0; i <= 10; ++i) names.push_back(on_disk.rows[static_cast<size_t>(i)][0]);
+        EXPECT_EQ(names, (std::vector<std::string>{"N2", "Q1", "N3", "N4", "N5", "N6", "N7", "N8",
+                                                   "P1", "N9", "N10"}))
+            << c.what;
+    }
+}
+
+// The score screen asks its disk question about a tally file that is there but
+// cannot be read, then leaves the file as it is and plays on, comparing with the
+// table in memory.
+TEST(EcoramaTally, TheScoreScreenLeavesATallyFileThatCannotBeRead) {
+    TallyGame g("unreadable");
+    fs::create_directories(g.file().parent_path());
+    const std::string too_large =
+        format_tally(scores({5, 10, 15, 20, 25, 30, 35, 40, 45, 50})) + std::string(80 * 1024, ' ');
+    testing::write_file(g.file(), too_large);
+    // The disk is ready; ready to play.
+    const auto seen = watch_row_25(g, {{1, 'y'}, {8, 'y'}});
+    g.game.SCORESCREEN();
+    EXPECT_TRUE(testing::read_file(g.file()) == too_large);
+    EXPECT_EQ(g.game.compare_, 1);
+    ASSERT_GE(seen->size(), 2u);
+    EXPECT_EQ(seen->front(), "< DISK ACCESS ERROR >");
+    EXPECT_EQ(seen->back(),
+              "< The tally file ECORA4.DAT cannot be read: scores are kept for later >");
+}
+
 TEST(EcoramaTally, TheScoreScreenShowsTheListWithThousands) {
     TallyGame g("screen");
     Tally t = scores({1, 2, 3, 4, 5, 6, 7, 8, 9, 1234});
@@ -177,8 +302,8 @@ TEST(EcoramaTally, TheScoreScreenShowsTheListWithThousands) {
     EXPECT_EQ(g.row_text(4).substr(4, 2), "N1");  // row 10 first
     EXPECT_EQ(g.row_text(4).substr(46, 5), "1,234");
     EXPECT_EQ(g.row_text(14).substr(4, 14), "    Last Game:");
-    EXPECT_EQ(g.row_text(16).substr(4, 34), "The highest score to date is 1234.");
-    EXPECT_EQ(g.row_text(17).substr(4, 43), "To qualify for the list, you must exceed 1.");
+    EXPECT_EQ(g.row_text(16).substr(4, 35), "The highest score to date is 1234 .");
+    EXPECT_EQ(g.row_text(17).substr(4, 44), "To qualify for the list, you must exceed 1 .");
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // the play-again question, and the end-of-game screen.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "support.h"
 
 namespace gamepack::ecorama_test {
@@ -57,6 +59,76 @@ TEST(EcoramaTurn, TwoMovesStepASizeOneMarkerTwice) {
     EXPECT_EQ(g.game.players_[1].moves, 0);
 }
 
+TEST(EcoramaTurn, APersonWithNoMoveIsToldSoAndTheTurnPasses) {
+    // P1 has 3 moves. His size-1 marker at (10, 4) is boxed in: water on its six sides.
+    struct Case {
+        const char* what;
+        std::function<void(Game&)> more;
+        bool passes;
+    };
+    const Case cases[] = {
+        {"boxed in", [](Game&) {}, true},
+        // A marker with room to step, too big for the 3 moves: no help is drawn either.
+        {"the free one too big", [](Game& g) { g.put(1, 4, 3, 2); }, true},
+        {"a free step", [](Game& g) { g.put(1, 1, 3, 2); }, false},
+        // No marker fits the moves: choosing one draws the help (Divine Intervention
+        // or not), as before.
+        {"all too big",
+         [](Game& g) {
+             int16_t owner = 0;
+             g.game.REMOVEMARKER(owner, 10, 4);
+             g.put(1, 4, 10, 4);
+         },
+         false},
+        // A jump over his own marker (too big to move itself) into an empty cell is a move.
+        {"a jump",
+         [](Game& g) {
+             g.put(1, 1, 16, 6);
+             g.put(1, 4, 15, 6);
+             for (const auto& [r, col] : {std::pair{14, 6}, std::pair{18, 6}, std::pair{15, 7},
+                                          std::pair{17, 7}, std::pair{17, 6}})
+                 g.water(r, col);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        Game g;
+        g.plain_board();
+        g.put(1, 1, 10, 4);
+        for (const auto& [r, col] : {std::pair{8, 4}, std::pair{12, 4}, std::pair{9, 5},
+                                     std::pair{11, 5}, std::pair{9, 4}, std::pair{11, 4}})
+            g.water(r, col);
+        c.more(g);
+        auto& p = g.game.players_[1];
+        g.game.current_ = 1;
+        g.game.cursor_row_ = 10, g.game.cursor_column_ = 4;
+        // Passing is not Esc: twice in a row never ends the game.
+        for (int turn = 0; turn < (c.passes ? 2 : 1); ++turn) {
+            p.moves = 3;
+            const double t0 = g.t.pc.now_us() / 1e6;
+            if (!c.passes) g.t.key(Key{27, 0, 0}, t0 + 5);  // he is asked, and leaves
+            std::string said;
+            g.t.fe.schedule(testing::TestMachine::us(t0 + 1),
+                            [&](Machine&) { said = g.row_text(23); });
+            const bool goes_on = g.game.move_phase();
+            if (!c.passes) {
+                EXPECT_NE(said.find("position the circle to select marker"), std::string::npos)
+                    << c.what << ": " << said;
+                continue;
+            }
+            EXPECT_TRUE(goes_on) << c.what;
+            EXPECT_EQ(p.moves, 0) << c.what;
+            EXPECT_EQ(p.escapes, 0) << c.what;
+            EXPECT_EQ(said.substr(0, 30), "P1, you can't find a move!    ") << c.what;
+            EXPECT_EQ(g.t.pc.cell(23, 1).fg, 14) << c.what;
+            // The message stays a moment, as the computer's does, with its beeps.
+            EXPECT_GE(g.t.pc.now_us() / 1e6 - t0, 2) << c.what;
+            EXPECT_LT(g.t.pc.now_us() / 1e6 - t0, 4) << c.what;
+            EXPECT_EQ(g.row_text(12).substr(75, 4), "[ 0]") << c.what;
+        }
+    }
+}
+
 TEST(EcoramaTurn, EscAtTheSpinEndsTheGame) {
     Game g;
     g.plain_board();
@@ -110,6 +182,35 @@ TEST(EcoramaEndGame, TheSoleSurvivorWinsFiftyAndTheScoresShowInTheRack) {
     none.game.ENDGAME(kNobodySurvived);
     EXPECT_EQ(none.row_text(22).substr(19, 44), "All creatures in the Biosphere have expired.");
     EXPECT_EQ(none.game.top_scorer(), 0);
+}
+
+TEST(EcoramaEndGame, WithoutComparingTheEndStaysUntilAKeyOrAFewSeconds) {
+    struct Case {
+        double key_s;  // after the end's notes; 0: no key
+        double held_s;
+        bool again;  // the answer Enter gives to the play-again question after it
+    };
+    // A key ends the hold and counts as typed ahead for the question: a waiting N
+    // makes its default No.
+    for (const Case c : {Case{0, 5, true}, Case{1, 1, false}}) {
+        Game g;
+        g.plain_board();
+        g.put(1, 1, 9, 4);
+        g.game.ENDGAME(1);
+        const double t0 = g.t.pc.now_us() / 1e6;
+        std::string shown;
+        g.t.fe.schedule(testing::TestMachine::us(t0 + 0.9),
+                        [&](Machine&) { shown = g.row_text(22) + g.row_text(23); });
+        if (c.key_s > 0) g.t.key(Key{'n', 0, 0}, t0 + c.key_s);
+        g.game.COMPARESCORE(1);
+        EXPECT_NEAR(g.t.pc.now_us() / 1e6 - t0, c.held_s, 0.1) << c.key_s;
+        EXPECT_NE(shown.find("The only survivor in the Biosphere is P1"), std::string::npos)
+            << c.key_s;
+        EXPECT_NE(shown.find("Ecorama declares P1 the WINNER!"), std::string::npos) << c.key_s;
+        EXPECT_EQ(g.row_text(22).substr(0, 68), std::string(68, ' ')) << c.key_s;
+        g.t.key(Key{'\r', 0, 0}, g.t.pc.now_us() / 1e6 + 1);
+        EXPECT_EQ(g.game.play_again(), c.again) << c.key_s;
+    }
 }
 
 }  // namespace

@@ -8,12 +8,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "console/headless/screen_dump.h"
 #include "console/numfmt.h"
 #include "getfield/scorefile.h"
 #include "support/library_fixture.h"
+#include "support/lock_held.h"
 
 namespace gamepack {
 namespace {
@@ -369,22 +371,73 @@ TEST_F(ScoreBox, AFailedReadIsNotRetriedUntilASave) {
     EXPECT_EQ(m->at(6, 9, 4), "Zed ");
 }
 
-TEST_F(ScoreBox, AnInterruptedRewriteLeavesTheOldFileWhole) {
-    write(kFile);
-    auto m = machine();
-    std::string name = "New";
-    int16_t best = 0;
-    m->t.pc.files().inject_write_fault(30);
-    game(*m, name, 999, best, "k");
-    EXPECT_EQ(read(), kFile);
-    EXPECT_EQ(best, 999);
-    // The run goes on with the table in memory; the next save writes it.
-    game(*m, name, 1000, best, "k");
-    const auto lines = lines_of(read());
-    ASSERT_EQ(lines.size(), 10u);
-    EXPECT_EQ(lines[0], "\"New\",1000,.4,\"01JAN90\"");
-    EXPECT_EQ(lines[1], "\"New\",999,.4,\"01JAN90\"");
-    EXPECT_EQ(lines[2], "\"Zed\",900,.25,\"01JAN90\"");
+// A save that cannot be made now leaves the file as it was: the write fails part-way,
+// the file is there but cannot be read, or another program keeps its lock past the
+// wait. The run goes on with the result in the table in memory, and the next save
+// writes it with its own, once the file can be read and locked again (or is gone, and
+// the table in memory stands for it).
+TEST_F(ScoreBox, AResultThatCannotBeSavedNowIsSavedWithTheNext) {
+    const std::string too_large = kFile + std::string(80 * 1024, ' ');
+    std::unique_ptr<testing::LockHeld> held;
+    const std::string l1000 = "\"New\",1000,.4,\"01JAN90\"", l999 = "\"New\",999,.4,\"01JAN90\"",
+                      zed = lines_of(kFile)[0], empty = "\"\",0,0,\"\"";
+    const struct {
+        const char* what;
+        std::function<void(LibraryOnMachine&)> spoil;
+        std::function<void()> mend;
+        std::vector<std::string> best_three;
+    } cases[] = {
+        {"the write fails part-way",
+         [](LibraryOnMachine& m) { m.t.pc.files().inject_write_fault(30); },
+         [] {},
+         {l1000, l999, zed}},
+        {"too large",
+         [&](LibraryOnMachine&) { write(too_large); },
+         [&] { write(kFile); },
+         {l1000, l999, zed}},
+        {"too large, then gone",
+         [&](LibraryOnMachine&) { write(too_large); },
+         [&] { fs::remove(path()); },
+         {l1000, l999, empty}},
+        {"a folder in its place",
+         [&](LibraryOnMachine&) {
+             fs::remove(path());
+             fs::create_directory(path());
+         },
+         [&] {
+             fs::remove(path());
+             write(kFile);
+         },
+         {l1000, l999, zed}},
+        {"its lock kept by another program",
+         [&](LibraryOnMachine& m) {
+             m.t.pc.files().set_lock_wait(std::chrono::milliseconds(50));
+             held = std::make_unique<testing::LockHeld>(path().string());
+         },
+         [&] { held.reset(); },
+         {l1000, l999, zed}},
+    };
+    for (const auto& c : cases) {
+        write(kFile);
+        auto m = machine();
+        c.spoil(*m);
+        const bool folder = fs::is_directory(path());
+        const std::string before = folder ? "" : read();
+        std::string name = "New";
+        int16_t best = 0;
+        game(*m, name, 999, best, "k");
+        EXPECT_EQ(best, 999) << c.what;
+        EXPECT_EQ(fs::is_directory(path()), folder) << c.what;
+        if (!folder) {
+            EXPECT_TRUE(read() == before) << c.what;
+        }
+        c.mend();
+        game(*m, name, 1000, best, "k");
+        const auto lines = lines_of(read());
+        ASSERT_EQ(lines.size(), 10u) << c.what;
+        EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 3), c.best_three)
+            << c.what;
+    }
 }
 
 // Two programs whose score boxes both read the file, then both save a result: the

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <regex>
 
 #include "console/keyboard.h"
 #include "support.h"
+#include "support/lock_held.h"
+#include "support/program_run.h"
 
 namespace gamepack::turngate_test {
 namespace {
@@ -149,7 +152,7 @@ TEST(TurngateEnd, RanksExtraGemsAndTheTopScore) {
     }
 }
 
-TEST(TurngateEnd, TopScoreIsReadAtSetUpAndAFailedWriteKeepsTheOldFile) {
+TEST(TurngateEnd, TopScoreIsReadAtSetUp) {
     Ending e("file");
     const std::string path = e.game.pc.files().score_file("TURNGATE.TOP", "TURNGATE.DAT", true);
     e.t.pc.files().replace(path, "2500,\"01-01-1990\",\"09:00:00\"\r\n");
@@ -158,13 +161,67 @@ TEST(TurngateEnd, TopScoreIsReadAtSetUpAndAFailedWriteKeepsTheOldFile) {
     e.t.pc.files().replace(path, "garbage");
     e.game.read_top_score();
     EXPECT_EQ(e.game.top_score_, 2500);  // an unreadable file leaves the top score alone
+}
 
-    e.t.pc.files().replace(path, "2500,\"01-01-1990\",\"09:00:00\"\r\n");
-    e.t.pc.files().inject_write_fault(3);
-    e.game.run_best_ = 725;
-    EXPECT_TRUE(e.end_with(2600, 5, "y"));
-    EXPECT_EQ(e.game.top_score_, 2600);
-    EXPECT_EQ(*e.t.pc.files().read_text(path), "2500,\"01-01-1990\",\"09:00:00\"\r\n");
+// A record that cannot be saved now leaves the file as it was: the write fails
+// part-way, the file is there but cannot be read, or another program keeps its lock
+// past the wait. The run keeps the record (the next set-up does not forget it), and
+// the end of the next game saves it once the file can be read and locked again.
+TEST(TurngateEnd, ARecordThatCannotBeSavedNowIsKeptAndSavedAtTheNextEnd) {
+    const std::string old = "2500,\"01-01-1990\",\"09:00:00\"\r\n";
+    std::unique_ptr<testing::LockHeld> held;
+    const struct {
+        const char* what;
+        std::function<void(Ending&, const std::string&)> spoil;
+        std::function<void(const std::string&)> mend;
+    } cases[] = {
+        {"the write fails part-way",
+         [](Ending& e, const std::string&) { e.t.pc.files().inject_write_fault(3); },
+         [](const std::string&) {}},
+        {"too large",
+         [&](Ending&, const std::string& path) {
+             testing::write_file(path, old + std::string(80 * 1024, ' '));
+         },
+         [&](const std::string& path) { testing::write_file(path, old); }},
+        {"a folder in its place",
+         [](Ending&, const std::string& path) {
+             fs::remove(path);
+             fs::create_directory(path);
+         },
+         [&](const std::string& path) {
+             fs::remove(path);
+             testing::write_file(path, old);
+         }},
+        {"its lock kept by another program",
+         [&](Ending& e, const std::string& path) {
+             e.t.pc.files().set_lock_wait(std::chrono::milliseconds(50));
+             held = std::make_unique<testing::LockHeld>(path);
+         },
+         [&](const std::string&) { held.reset(); }},
+    };
+    for (const auto& c : cases) {
+        Ending e("kept");
+        const std::string path = e.game.pc.files().score_file("TURNGATE.TOP", "TURNGATE.DAT", true);
+        testing::write_file(path, old);
+        e.game.read_top_score();
+        c.spoil(e, path);
+        const bool folder = fs::is_directory(path);
+        const std::string before = folder ? "" : testing::read_file(path);
+        e.game.run_best_ = 725;
+        EXPECT_TRUE(e.end_with(2600, 5, "y")) << c.what;
+        EXPECT_EQ(e.game.top_score_, 2600) << c.what;
+        EXPECT_EQ(fs::is_directory(path), folder) << c.what;
+        if (!folder) {
+            EXPECT_TRUE(testing::read_file(path) == before) << c.what;
+        }
+        e.game.read_top_score();
+        EXPECT_EQ(e.game.top_score_, 2600) << c.what << ": the next set-up";
+        c.mend(path);
+        e.game.read_top_score();
+        EXPECT_EQ(e.game.top_score_, 2600) << c.what << ": the set-up after the mend";
+        e.end_with(1000, 5, "y");
+        EXPECT_EQ(testing::read_file(path), "2600,\"03-05-1990\",\"10:00:02\"\r\n") << c.what;
+    }
 }
 
 // The file is read again when the record is written: a higher one that another
