@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "console/quote.h"
 #include "console/recording.h"
 
 int main(int argc, char** argv) {
@@ -15,7 +16,8 @@ int main(int argc, char** argv) {
     }
     std::ifstream in(argv[1], std::ios::binary);
     if (!in) {
-        std::fprintf(stderr, "keys-from-recording: cannot read %s\n", argv[1]);
+        std::fprintf(stderr, "keys-from-recording: cannot read %s\n",
+                     gamepack::quote_outside(argv[1]).c_str());
         return 1;
     }
     std::ostringstream text;
@@ -23,7 +25,8 @@ int main(int argc, char** argv) {
     std::string error;
     const auto tape = gamepack::Tape::parse(text.str(), error);
     if (!tape) {
-        std::fprintf(stderr, "keys-from-recording: %s %s\n", argv[1], error.c_str());
+        std::fprintf(stderr, "keys-from-recording: %s %s\n",
+                     gamepack::quote_outside(argv[1]).c_str(), gamepack::one_line(error).c_str());
         return 1;
     }
     const std::string script = gamepack::key_script_from(*tape);

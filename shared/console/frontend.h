@@ -3,7 +3,9 @@
 // brings input in and shows the picture, sleeping in real time, and the end.
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/input.h"
@@ -23,6 +25,21 @@ struct ProgramExit {
     enum Status { kNormal = 0, kInternal = 1, kFailure = 2, kHarnessStop = 3 };
     int status = kNormal;
     std::string report;  // a failure path's report, written to standard error at the end
+    // The outside ended the program on an error that a recording keeps, in the word its
+    // end event gives it ("display"); empty for any other end.
+    std::string outside = {};
+
+    // The window's display went away (its server ended, its connection broke).
+    static ProgramExit display_lost() {
+        return ProgramExit{
+            kInternal, "the display went away (the window lost its connection to it)", "display"};
+    }
+    // The end that `outside`, as a recording gives it, stands for; nothing for a word
+    // that names none.
+    static std::optional<ProgramExit> outside_end(std::string_view word) {
+        if (word == display_lost().outside) return display_lost();
+        return std::nullopt;
+    }
 };
 
 class FrontEnd {

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <utility>
 
 #include "console/colours.h"
 #include "console/program.h"
+#include "console/quote.h"
 
 namespace gamepack {
 
@@ -67,12 +69,13 @@ void Machine::pump() {
         }
         follow_sound();
     } catch (const ProgramExit& e) {
-        record_end(e.status);
+        record_end(e);
         throw;
     }
     if (close_requested_) {
-        record_end(ProgramExit::kNormal);
-        throw ProgramExit{ProgramExit::kNormal, {}};
+        const ProgramExit closed{ProgramExit::kNormal, {}};
+        record_end(closed);
+        throw closed;
     }
     if (tape_) {
         if (replay_until_ > 0 && tape_->taken() >= replay_until_)
@@ -80,10 +83,13 @@ void Machine::pump() {
         // The outside ended the recorded run here.
         const TapeEvent* next = tape_->peek();
         if (next && next->kind == TapeEvent::Kind::kEnd && next->steps == steps_) {
-            const int status = static_cast<int>(next->value);
+            const ProgramExit how = next->text.empty()
+                                        ? ProgramExit{static_cast<int>(next->value), {}}
+                                        : ProgramExit::outside_end(next->text).value();
             tape_->take();
+            record_end(how);  // a recording of the replay ends the same way
             steps_ = 0;
-            throw ProgramExit{status, {}};
+            throw how;
         }
     }
 }
@@ -114,10 +120,27 @@ void Machine::record_to(std::unique_ptr<Recorder> recorder) {
     files_.watch_reads(recorder_ || tape_ ? this : nullptr);
 }
 
-void Machine::replay_from(Tape tape, int64_t until) {
+void Machine::replay_from(Tape tape, int64_t until, int64_t limit_us) {
     tape_ = std::move(tape);
     replay_until_ = until;
+    // In a live run an empty poll costs 1 ms, or less when a scripted key is due
+    // sooner: a run within the limit holds about limit / 1 ms of them, never twice as
+    // many. A recording that holds more is no recording of play within the limit.
+    replay_polls_allowed_ = limit_us > 0 ? 2 * (limit_us / kEmptyPollUs) : 0;
     files_.watch_reads(this);
+}
+
+void Machine::replay_empty_poll() {
+    if (replay_polls_allowed_ == 0 || ++replay_polls_ <= replay_polls_allowed_) return;
+    const int64_t limit_s = replay_polls_allowed_ / 2 * kEmptyPollUs / 1'000'000;
+    char clock_s[32];
+    std::snprintf(clock_s, sizeof clock_s, "%.1f", static_cast<double>(clock_.now_us()) / 1e6);
+    throw ProgramExit{ProgramExit::kInternal,
+                      "replay: event " + std::to_string(tape_->taken()) +
+                          ": more empty key polls than the time limit holds (" +
+                          std::to_string(replay_polls_) + " at 1 ms each, over twice its " +
+                          std::to_string(limit_s) + " s), while the recording's clock moved " +
+                          clock_s + " s"};
 }
 
 bool Machine::finish_recording() {
@@ -133,13 +156,18 @@ void Machine::record(const TapeEvent& event) {
     if (recorder_) recorder_->add(event, clock_.now_us());
 }
 
-void Machine::record_end(int status) {
+void Machine::record_end(const ProgramExit& how) {
     if (end_recorded_ || !recorder_) return;
-    if (status != ProgramExit::kNormal && status != ProgramExit::kHarnessStop) return;
+    // Ends of the program's own (its end, a failure path, an internal error) follow
+    // from the readings before them.
+    const bool outside = how.status == ProgramExit::kNormal ||
+                         how.status == ProgramExit::kHarnessStop || !how.outside.empty();
+    if (!outside) return;
     end_recorded_ = true;
     TapeEvent e{TapeEvent::Kind::kEnd};
-    e.value = status;
+    e.value = how.status;
     e.steps = steps_;
+    e.text = how.outside;
     recorder_->add(e, clock_.now_us());
 }
 
@@ -193,14 +221,15 @@ void Machine::file_read(const std::string& path, const std::optional<std::string
     const int64_t number = tape_->taken() + 1;
     const TapeEvent recorded = replay_take(TapeEvent::Kind::kFile);
     if (recorded.text != e.text)
-        throw ProgramExit{ProgramExit::kInternal, "replay: event " + std::to_string(number) +
-                                                      " is a read of " + recorded.text +
-                                                      ", but the program reads " + e.text};
+        throw ProgramExit{ProgramExit::kInternal,
+                          "replay: event " + std::to_string(number) + " is a read of " +
+                              quote_outside(recorded.text) + ", but the program reads " +
+                              quote_outside(e.text)};
     if (recorded.value != e.value || recorded.digest != e.digest) {
         const std::string now = bytes ? "its bytes differ" : "it cannot be read now";
         throw ProgramExit{ProgramExit::kInternal, "replay: event " + std::to_string(number) + ": " +
-                                                      e.text + " is not the file recorded (" + now +
-                                                      ")"};
+                                                      quote_outside(e.text) +
+                                                      " is not the file recorded (" + now + ")"};
     }
 }
 
@@ -452,7 +481,11 @@ void Machine::scroll() {
 std::string Machine::inkey() {
     ++steps_;
     pump();
-    if (tape_) return replay_take(TapeEvent::Kind::kKey).text;
+    if (tape_) {
+        std::string text = replay_take(TapeEvent::Kind::kKey).text;
+        if (text.empty()) replay_empty_poll();
+        return text;
+    }
     const auto key = keyboard_.pop();
     std::string text;
     if (key) {
@@ -500,12 +533,17 @@ void Machine::mouse_call(int16_t& ax, int16_t& bx, int16_t& cx, int16_t& dx) {
     if (reading && tape_) {
         const int64_t number = tape_->taken() + 1;
         const TapeEvent e = replay_take(TapeEvent::Kind::kMouse);
-        if (e.mouse[0] != function || ((function == 5 || function == 6) && e.mouse[1] != asked))
-            throw ProgramExit{ProgramExit::kInternal, "replay: event " + std::to_string(number) +
-                                                          " is a reading of mouse function " +
-                                                          std::to_string(e.mouse[0]) +
-                                                          ", but the program asks for function " +
-                                                          std::to_string(function)};
+        // Functions 5 and 6 count the presses and releases of the button asked for.
+        const auto counts = [](int16_t f) { return f == 5 || f == 6; };
+        const auto reading = [&](int16_t f, int16_t button) {
+            return "mouse function " + std::to_string(f) +
+                   (counts(f) ? " for button " + std::to_string(button) : std::string());
+        };
+        if (e.mouse[0] != function || (counts(function) && e.mouse[1] != asked))
+            throw ProgramExit{ProgramExit::kInternal,
+                              "replay: event " + std::to_string(number) + " is a reading of " +
+                                  reading(e.mouse[0], e.mouse[1]) + ", but the program asks for " +
+                                  reading(function, asked)};
         if (function == 0 && mouse_.call(ax, bx, cx, dx)) touch();  // the reset's own doing
         ax = e.mouse[2], bx = e.mouse[3], cx = e.mouse[4], dx = e.mouse[5];
         return;

@@ -224,8 +224,9 @@ class Machine : private FileReadWatcher {
     // From now on the program's readings come from `tape` (the machine's clock must be
     // virtual); after event `until` (0: never) the program is stopped as the harness
     // stops it. A reading the tape does not hold next ends the program with an
-    // internal error naming the event.
-    void replay_from(Tape tape, int64_t until);
+    // internal error naming the event; so do more empty key polls than twice the time
+    // limit `limit_us` (0: none) holds at the 1 ms each costs in virtual time.
+    void replay_from(Tape tape, int64_t until, int64_t limit_us = 0);
     bool replaying() const { return tape_.has_value(); }
     // Writes out what the recording holds; false when it could not be written.
     bool finish_recording();
@@ -238,9 +239,12 @@ class Machine : private FileReadWatcher {
     // A reading of the kind the program asks for, from the tape; throws ProgramExit on
     // a tape that holds something else next.
     TapeEvent replay_take(TapeEvent::Kind kind);
+    // Counts a replayed empty key poll against the time limit.
+    void replay_empty_poll();
     void record(const TapeEvent& event);
-    // The outside ended the program (a close, the harness): recorded once.
-    void record_end(int status);
+    // The outside ended the program (a close, the harness, the display gone): recorded
+    // once.
+    void record_end(const ProgramExit& how);
     void file_read(const std::string& path, const std::optional<std::string>& bytes) override;
     // Brings input in through the front end; waits while the front end holds the
     // program; ends the program when a close was requested.
@@ -294,6 +298,10 @@ class Machine : private FileReadWatcher {
     std::unique_ptr<Recorder> recorder_;
     std::optional<Tape> tape_;
     int64_t replay_until_ = 0;
+    // The empty key polls a replay may take, and has taken: a replay's clock moves only
+    // as the recording's readings say, so that polls alone never bring the time limit.
+    int64_t replay_polls_allowed_ = 0;
+    int64_t replay_polls_ = 0;
     // Calls of the machine that let the outside in (waits, polls) since the last
     // recorded or replayed event: where the outside ended the program.
     int64_t steps_ = 0;

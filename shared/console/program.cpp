@@ -12,6 +12,7 @@
 #include "console/headless/harness_settings.h"
 #include "console/headless/headless_front_end.h"
 #include "console/headless/outputs.h"
+#include "console/quote.h"
 #include "console/recording.h"
 #ifdef GAMEPACK_HAVE_SDL
 #include "console/sdl/sdl_front_end.h"
@@ -45,7 +46,7 @@ namespace gamepack {
 namespace {
 
 void complain(const std::string& name, const std::string& message) {
-    std::fprintf(stderr, "%s: %s\n", name.c_str(), message.c_str());
+    std::fprintf(stderr, "%s: %s\n", name.c_str(), one_line(message).c_str());
 }
 
 #ifndef GAMEPACK_VERSION
@@ -171,17 +172,18 @@ int run_program_once(const std::string& name, int argc, char** argv,
     const std::string record_path = settings.record_path;
     const std::shared_ptr<const Tape> replay = settings.replay;
     const int64_t replay_until = settings.replay_until;
+    const int64_t time_limit_us = settings.max_us;
     if (replay) {
         // A recording of another program, or of another version, is not this one's.
         const RecordingHeader& h = replay->header();
         if (h.program != name) {
-            complain(name,
-                     "GAMEPACK_REPLAY: the recording is of " + h.program + ", not of " + name);
+            complain(name, "GAMEPACK_REPLAY: the recording is of " + quote_outside(h.program) +
+                               ", not of " + name);
             return ProgramExit::kInternal;
         }
         if (h.version != kVersion) {
-            complain(name, "GAMEPACK_REPLAY: the recording was made by version " + h.version +
-                               ", this is version " + kVersion);
+            complain(name, "GAMEPACK_REPLAY: the recording was made by version " +
+                               quote_outside(h.version) + ", this is version " + kVersion);
             return ProgramExit::kInternal;
         }
     }
@@ -215,7 +217,7 @@ int run_program_once(const std::string& name, int argc, char** argv,
 #endif
         Machine pc(*chosen.front_end, clock, Files(places));
         if (!outputs.sound_log.empty() || !outputs.wav.empty()) pc.follow_sound(&sound_outputs);
-        if (replay) pc.replay_from(*replay, replay_until);
+        if (replay) pc.replay_from(*replay, replay_until, time_limit_us);
         if (!record_path.empty()) {
             RecordingHeader header{name,
                                    kVersion,
@@ -240,7 +242,7 @@ int run_program_once(const std::string& name, int argc, char** argv,
         }
         // The program's run is over: nothing more is recorded.
         if (!pc.finish_recording())
-            write_errors.push_back("cannot write the recording " + record_path);
+            write_errors.push_back("cannot write the recording " + quote_outside(record_path));
         try {
             chosen.front_end->finish(pc, how);
         } catch (const std::exception& e) {

@@ -6,6 +6,7 @@
 
 #include "console/cp437.h"
 #include "console/key_codes.h"
+#include "console/quote.h"
 
 namespace gamepack {
 
@@ -183,7 +184,8 @@ std::string event_line(const TapeEvent& e) {
         case Kind::kPrinter:
             return "p " + std::to_string(e.value);
         case Kind::kEnd:
-            return "q " + std::to_string(e.value) + " " + std::to_string(e.steps);
+            return "q " + std::to_string(e.value) + " " + std::to_string(e.steps) +
+                   (e.text.empty() ? std::string() : " " + e.text);
     }
     return {};
 }
@@ -272,12 +274,19 @@ std::optional<TapeEvent> parse_event_line(std::string_view line) {
         }
         case 'q': {
             e.kind = TapeEvent::Kind::kEnd;
-            if (f.size() != 3) return std::nullopt;
+            if (f.size() != 3 && f.size() != 4) return std::nullopt;
             const auto status = number<int>(f[1]);
             const auto steps = non_negative(f[2]);
-            if (!status || (*status != 0 && *status != 3) || !steps) return std::nullopt;
+            if (!status || !steps) return std::nullopt;
+            // A closed window and the harness's stop, or an error end that the outside
+            // brought and the recording names.
+            if (f.size() == 3
+                    ? *status != 0 && *status != 3
+                    : *status != ProgramExit::kInternal || !ProgramExit::outside_end(f[3]))
+                return std::nullopt;
             e.value = *status;
             e.steps = *steps;
+            if (f.size() == 4) e.text = std::string(f[3]);
             return e;
         }
         default:
@@ -305,7 +314,7 @@ std::unique_ptr<Recorder> Recorder::create(const std::string& path, const Record
                                            std::string& error) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) {
-        error = "cannot create the recording " + path;
+        error = "cannot create the recording " + quote_outside(path);
         return nullptr;
     }
     std::unique_ptr<Recorder> r(new Recorder(file));
@@ -380,6 +389,12 @@ std::optional<Tape> Tape::parse(std::string_view text, std::string& error) {
     bool header_done = false;
     bool have[5] = {};  // program, version, clock, date, display
     int64_t clock_us = 0;
+    int64_t readings = 0;  // events other than empty key polls
+    const std::string more_readings = "more readings than a recording holds (over " +
+                                      std::to_string(kMostReadings) + " besides empty key polls)";
+    const auto empty_poll = [](const TapeEvent& e) {
+        return e.kind == TapeEvent::Kind::kKey && e.text.empty();
+    };
     while (at < text.size()) {
         size_t end = text.find('\n', at);
         if (end == std::string_view::npos) end = text.size();
@@ -456,18 +471,21 @@ std::optional<Tape> Tape::parse(std::string_view text, std::string& error) {
                     return fail("a clock reading out of range");
                 clock_us += last.event.value * *n;
             }
+            if (!empty_poll(last.event) && (readings += *n) > kMostReadings)
+                return fail(more_readings);
             last.count += *n;
             tape.total_ += *n;
             continue;
         }
         auto e = parse_event_line(line);
-        if (!e) return fail("a malformed event \"" + std::string(line.substr(0, 40)) + "\"");
+        if (!e) return fail("a malformed event " + quote_outside(line));
         if (e->kind == TapeEvent::Kind::kClock) {
             // Entries keep the step; the tape adds the steps up as it is taken.
             if (e->value > kLatestUs - clock_us) return fail("a clock reading out of range");
             clock_us += e->value;
         }
         if (tape.total_ >= kMostEvents) return fail("too many events");
+        if (!empty_poll(*e) && ++readings > kMostReadings) return fail(more_readings);
         tape.entries_.push_back(Entry{std::move(*e), 1});
         ++tape.total_;
     }
@@ -575,7 +593,8 @@ std::string key_token(const std::string& text) {
 
 std::string key_script_from(const Tape& source) {
     Tape tape = source;
-    std::string out = "# keys and mouse moves of a recording of " + tape.header().program + "\n";
+    std::string out =
+        "# keys and mouse moves of a recording of " + quote_outside(tape.header().program) + "\n";
     int64_t previous_us = 0;
     int last_x = -1, last_y = -1, last_buttons = -1;
     auto at = [&](int64_t t_us) {

@@ -20,6 +20,8 @@
 //   p OK              the printer took a page (1) or not (0)
 //   q STATUS STEPS    the outside ended the program (0 closed, 3 the harness stopped
 //                     it), STEPS calls of the machine after the event before
+//   q 1 STEPS WHY     the outside ended the program on an error: WHY names it
+//                     ("display": the window's display went away)
 //   * N               the event before, N more times
 #include <array>
 #include <cstdint>
@@ -38,7 +40,8 @@ namespace gamepack {
 struct TapeEvent {
     enum class Kind : uint8_t { kKey, kShift, kClock, kMouse, kFile, kPrinter, kEnd };
     Kind kind = Kind::kKey;
-    std::string text{};              // kKey: the key's text; kFile: the file's name
+    std::string text{};              // kKey: the key's text; kFile: the file's name;
+                                     // kEnd: the word of an error end (ProgramExit::outside)
     int64_t value = 0;               // kShift: word; kClock: delta us; kFile: size, -1 unreadable;
                                      // kPrinter: 1 or 0; kEnd: exit status
     uint64_t digest = 0;             // kFile
@@ -100,6 +103,13 @@ class Recorder {
 // A recording read back, event by event.
 class Tape {
   public:
+    // The most readings a recording may hold besides empty key polls. Only empty polls
+    // come in long runs (a program waiting at a prompt), and a replay bounds them by its
+    // time limit; every other reading is a line of its own or in a short run, and a
+    // recording is read only up to 16 MB: a few million of them. More is no recording
+    // of play, and replayed it would only keep the program busy.
+    static constexpr int64_t kMostReadings = int64_t{1} << 25;
+
     // Parses a recording; nothing, with `error` naming the line, when it is malformed.
     static std::optional<Tape> parse(std::string_view text, std::string& error);
 

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "console/colours.h"
+#include "console/headless/headless_front_end.h"
 #include "console/render.h"
 #include "support/test_machine.h"
 
@@ -479,6 +481,44 @@ TEST(MouseDriver, ARangeSetLaterBringsThePointerIntoIt) {
     t.pc.mouse_call(ax, bx, cx, dx);
     EXPECT_EQ(cx, 319);
     EXPECT_EQ(dx, 199);
+}
+
+// A replayed mouse reading that is not the one the program asks for is named with what
+// differs: the function, or the button a press or release count is asked for.
+TEST(Replay, AMouseReadingOtherThanTheOneAskedForNamesWhatDiffers) {
+    const std::string header =
+        "# gamepack recording 1\n# program t\n# version 1\n# clock 12:00:00.000000\n"
+        "# date 01-01-1990\n# display palette=1 colour=1 graphics=1\n# mouse 3\n";
+    const struct {
+        std::string recorded;
+        int16_t function, button;
+        std::string message;
+    } cases[] = {
+        {"m 5 1 0 0 0 0", 5, 0,
+         "replay: event 1 is a reading of mouse function 5 for button 1, but the program asks "
+         "for mouse function 5 for button 0"},
+        {"m 3 0 0 0 0 0", 6, 2,
+         "replay: event 1 is a reading of mouse function 3, but the program asks for mouse "
+         "function 6 for button 2"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        auto tape = Tape::parse(header + c.recorded + "\n", error);
+        ASSERT_TRUE(tape) << error;
+        HarnessSettings settings;
+        settings.replay = std::make_shared<const Tape>(*tape);
+        HeadlessFrontEnd front_end(settings);
+        Machine pc(front_end, Clock(true, 0, {1990, 1, 1}), Files{});
+        pc.replay_from(*tape, 0);
+        int16_t ax = c.function, bx = c.button, cx = 0, dx = 0;
+        try {
+            pc.mouse_call(ax, bx, cx, dx);
+            ADD_FAILURE() << c.recorded << " was taken";
+        } catch (const ProgramExit& e) {
+            EXPECT_EQ(e.status, ProgramExit::kInternal);
+            EXPECT_EQ(e.report, c.message);
+        }
+    }
 }
 
 }  // namespace

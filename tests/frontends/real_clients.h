@@ -265,6 +265,15 @@ class XServer {
     XServer& operator=(const XServer&) = delete;
 
     bool ok() const { return !display_.empty(); }
+    // Kills the X server at once, as a crash would end it (its clients' connections
+    // break); xvfb-run, and this object, go on. False when its process is not found.
+    bool kill_server() const {
+        // The server keeps its process id in the lock file of its display number.
+        const std::string number = display_.substr(1, display_.find('.') - 1);
+        std::istringstream lock(read_file("/tmp/.X" + number + "-lock"));
+        long pid = 0;
+        return lock >> pid && pid > 0 && kill(static_cast<pid_t>(pid), SIGKILL) == 0;
+    }
     const std::string& display() const { return display_; }
     const std::string& authority() const { return authority_; }
     std::string why_not() const { return read_file(ready_.parent_path() / "xvfb-run.out"); }

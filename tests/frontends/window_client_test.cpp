@@ -7,6 +7,7 @@
 #include "console/sdl/audio.h"
 #include "real_clients.h"
 #include "support/close_window.h"
+#include "support/program_run.h"
 #include "support/test_machine.h"
 #include "window.h"
 
@@ -473,6 +474,49 @@ TEST(WindowOnXvfb, FailureKeepsThePictureUntilAKeyOrCloseAndCloseEndsNormally) {
                 << read_file(dir.path / "err");
         }
     }
+}
+
+// The display going away mid-game (the X server killed) ends the program with its own
+// line and status 1, once it has written its outputs: the dump, and a recording closed
+// so that its replay ends at the same event in the same way.
+TEST(WindowOnXvfb, TheDisplayGoingAwayEndsTheProgramAfterItsOutputs) {
+    GAMEPACK_NEED_FRONT_ENDS("sdl");
+    GAMEPACK_NEED_CLIENTS("xvfb-run", "xauth", "xdotool");
+    TempDir dir;
+    XServer x(dir.path);
+    ASSERT_TRUE(x.ok()) << x.why_not();
+    auto card = x.start(dir.path, window_env(dir.path) +
+                                      "GAMEPACK_RECORD=game.rec GAMEPACK_SCREEN=final.dump " +
+                                      quote(program("testcard").string()));
+    const std::string wid = focused_window(x, "testcard");
+    ASSERT_FALSE(wid.empty()) << "no window: " << read_file(dir.path / "err");
+    x.run("xdotool key a b c");
+    // The recording shows a key as the program takes it.
+    ASSERT_TRUE(wait_for(
+        [&] { return read_file(dir.path / "game.rec").find("\nk 99 ") != std::string::npos; }, 30))
+        << read_file(dir.path / "game.rec");
+    ASSERT_TRUE(x.kill_server());
+    EXPECT_EQ(card->wait(30), 1);
+    const std::string message = "testcard: " + ProgramExit::display_lost().report + "\n";
+    EXPECT_EQ(read_file(dir.path / "err"), message);
+    const std::string dump = read_file(dir.path / "final.dump");
+    EXPECT_NE(dump.find("Last key: character 99 'c'"), std::string::npos) << dump;
+
+    const std::string recording = read_file(dir.path / "game.rec");
+    const auto lines = lines_of(recording);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back().rfind("q 1 ", 0), 0u) << lines.back();
+    testing::ProgramRun replay("testcard", "display_gone");
+    replay.write("game.rec", recording);
+    EXPECT_EQ(replay.run({{"GAMEPACK_REPLAY", (replay.dir() / "game.rec").string()},
+                          {"GAMEPACK_RECORD", (replay.dir() / "again.rec").string()}}),
+              1);
+    EXPECT_EQ(replay.stderr_text(), message);
+    EXPECT_EQ(read_file(replay.dir() / "final.dump"), dump);
+    const auto again = lines_of(replay.file("again.rec").value_or(""));
+    EXPECT_EQ(std::vector<std::string>(again.begin() + 8, again.end()),
+              std::vector<std::string>(lines.begin() + 8, lines.end()))
+        << "the replay ends at the same event";
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ TEST(BadInputs, AreRefusedAtOnceWithTheirStatusAndMessage) {
     const std::string record = "9999,\"01-01-1990\",\"10:00:00\"\r\n";
     const Case cases[] = {
         {"key script /dev/zero", "testcard", [&](const fs::path&) { return keys("/dev/zero"); }, 1,
-         "testcard: GAMEPACK_KEYS: the key script /dev/zero is not a regular file\n"},
+         "testcard: GAMEPACK_KEYS: the key script \"/dev/zero\" is not a regular file\n"},
         {"key script a FIFO", "testcard",
          [&](const fs::path& dir) {
              ::mkfifo((dir / "fifo").c_str(), 0600);
@@ -53,7 +53,7 @@ TEST(BadInputs, AreRefusedAtOnceWithTheirStatusAndMessage) {
              sized_file(dir / "big.keys", "\"A\" <Esc>\n# ", 17 << 20);
              return keys((dir / "big.keys").string());
          },
-         1, "big.keys is too large (over 16 MB)\n"},
+         1, "big.keys\" is too large (over 16 MB)\n"},
         {"data file a folder", "rollgrid",
          [](const fs::path& dir) {
              fs::create_directory(dir / "ROLLGRID.DAT");

@@ -34,6 +34,8 @@ TEST(RecordingLines, EveryEventRoundTrips) {
     unreadable.value = -1;
     TapeEvent end = of(TapeEvent::Kind::kEnd, 3);
     end.steps = 7;
+    TapeEvent display_lost = of(TapeEvent::Kind::kEnd, 1);
+    display_lost.text = "display";
     const struct {
         TapeEvent event;
         std::string line;
@@ -49,6 +51,7 @@ TEST(RecordingLines, EveryEventRoundTrips) {
         {unreadable, "f ECORA7.DAT -"},
         {of(TapeEvent::Kind::kPrinter, 0), "p 0"},
         {end, "q 3 7"},
+        {display_lost, "q 1 0 display"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(event_line(c.event), c.line);
@@ -56,9 +59,27 @@ TEST(RecordingLines, EveryEventRoundTrips) {
         ASSERT_TRUE(back) << c.line;
         EXPECT_EQ(*back, c.event) << c.line;
     }
-    for (const char* bad :
-         {"", "x", "kk", "k 256 1", "k 0 72", "k 97", "s -1", "c -5", "c 1 2", "m 3 0 0 1 100",
-          "m 3 0 0 1 100 99999", "f A 3 12", "f A", "p 2", "q 1 0", "q 0 -1", "f %4 -", "k 97 -3"})
+    for (const char* bad : {"",
+                            "x",
+                            "kk",
+                            "k 256 1",
+                            "k 0 72",
+                            "k 97",
+                            "s -1",
+                            "c -5",
+                            "c 1 2",
+                            "m 3 0 0 1 100",
+                            "m 3 0 0 1 100 99999",
+                            "f A 3 12",
+                            "f A",
+                            "p 2",
+                            "q 1 0",
+                            "q 0 -1",
+                            "f %4 -",
+                            "k 97 -3",
+                            "q 0 0 display",
+                            "q 1 0 elsewhere",
+                            "q 1 0 display 1"})
         EXPECT_FALSE(parse_event_line(bad)) << '"' << bad << '"';
 }
 
@@ -106,6 +127,11 @@ TEST(RecordingTape, AMalformedRecordingNamesItsLine) {
         {kHeader + "k\n# mouse 0\n", "line 10: a header line among the events"},
         {kHeader + "c 9007199254740993\n", "line 9: a clock reading out of range"},
         {kHeader + "c 1000000000000\n* 1000000000000\n", "line 10: a clock reading out of range"},
+        // Only empty key polls come in long runs; any other reading repeated beyond what
+        // a recording holds is refused, here a shift state and a clock that stands still.
+        {kHeader + "k\n* 99999999999\ns 0\n* 99999999999\n", "line 12: more readings than"},
+        {kHeader + "c 0\n* 40000000\n", "line 10: more readings than"},
+        {kHeader + "k 97 5\n* 20000000\nk 98 6\n* 20000000\n", "line 12: more readings than"},
         {"# gamepack recording 1\n# program x\n# version 1\n# clock 25:00:00.000000\n",
          "line 4: a malformed clock"},
         {"# gamepack recording 1\n# date 02-30-1999\n", "line 2: a malformed date"},
@@ -127,7 +153,7 @@ TEST(RecordingTape, AKeyScriptTypesTheKeysAndMovesTheMouseAtTheirTimes) {
                                   error);
     ASSERT_TRUE(tape) << error;
     EXPECT_EQ(key_script_from(*tape),
-              "# keys and mouse moves of a recording of testcard\n"
+              "# keys and mouse moves of a recording of \"testcard\"\n"
               "wait 1.500000 \"n\"\n"
               "wait 0.100000 <Up>\n"
               "wait 0.100000 mouse 10 20 0\n"
@@ -138,16 +164,28 @@ TEST(RecordingTape, AKeyScriptTypesTheKeysAndMovesTheMouseAtTheirTimes) {
               "wait 0.200000 <Enter>\n");
 }
 
-// Long runs are passed over a run at a time: a billion idle polls and clock readings
-// at once, and a key taken again and again at one moment typed as often as the
-// keyboard buffer holds keys.
+// The program's name, as the recording gives it, stays inside the script's comment: a
+// line end in it would make keys of the rest.
+TEST(RecordingTape, AKeyScriptKeepsTheProgramsNameInItsComment) {
+    std::string text = kHeader;
+    text.replace(text.find("testcard"), 8, "x%0A<F10>");
+    std::string error;
+    const auto tape = Tape::parse(text + "k 13 100\n", error);
+    ASSERT_TRUE(tape) << error;
+    EXPECT_EQ(key_script_from(*tape),
+              "# keys and mouse moves of a recording of \"x\\n<F10>\"\nwait 0.000100 <Enter>\n");
+}
+
+// Long runs are passed over a run at a time: a billion idle polls and thirty million
+// clock readings at once, and a key taken again and again at one moment typed as often
+// as the keyboard buffer holds keys.
 TEST(RecordingTape, AKeyScriptPassesOverLongRunsAtOnce) {
     std::string error;
     const auto tape = Tape::parse(
-        kHeader + "k\n* 1000000000\nc 1\n* 1000000000\nk 27 100\n* 99\nk 110 200\n", error);
+        kHeader + "k\n* 1000000000\nc 1\n* 30000000\nk 27 100\n* 99\nk 110 200\n", error);
     ASSERT_TRUE(tape) << error;
     std::string expected =
-        "# keys and mouse moves of a recording of testcard\nwait 0.000100 <Esc>\n";
+        "# keys and mouse moves of a recording of \"testcard\"\nwait 0.000100 <Esc>\n";
     for (int i = 1; i < 15; ++i) expected += "wait 0.000000 <Esc>\n";
     expected +=
         "# 85 more of it at the same moment, more than the keyboard buffer holds\n"

@@ -94,13 +94,23 @@ TEST(RollgridReplay, WhatTheRecordingDoesNotHoldStopsTheReplayWithAMessage) {
     };
     DataFile changed = gathered();
     changed.maze[1][5] = ' ';
+    // One edited line: the first run of a reading after the data file's, repeated for
+    // ever (almost).
+    const auto endless = [&](const std::string& event) {
+        const size_t at = recording.find("\n" + event + "\n* ", file_line + 1);
+        EXPECT_NE(at, std::string::npos) << event;
+        const size_t count = at + event.size() + 4;
+        return recording.substr(0, count) + "99999999999" +
+               recording.substr(recording.find('\n', count));
+    };
     const std::vector<Case> cases = {
         {"changed data file",
          recording,
          changed,
          {},
          1,
-         "replay: event " + std::to_string(file_event) + ": ROLLGRID.DAT is not the file recorded"},
+         "replay: event " + std::to_string(file_event) +
+             ": \"ROLLGRID.DAT\" is not the file recorded"},
         {"cut short",
          recording.substr(0, recording.find('\n', recording.size() / 2) + 1),
          gathered(),
@@ -120,7 +130,7 @@ TEST(RollgridReplay, WhatTheRecordingDoesNotHoldStopsTheReplayWithAMessage) {
          gathered(),
          {},
          1,
-         "the recording is of turngate, not of rollgrid"},
+         "the recording is of \"turngate\", not of rollgrid"},
         {"another version",
          "# gamepack recording 1\n# program rollgrid\n# version 0.1\n"
          "# clock 10:00:00.000000\n# date 03-05-1990\n"
@@ -128,8 +138,22 @@ TEST(RollgridReplay, WhatTheRecordingDoesNotHoldStopsTheReplayWithAMessage) {
          gathered(),
          {},
          1,
-         "made by version 0.1"},
+         "made by version \"0.1\""},
         {"until event 50", recording, gathered(), {{"GAMEPACK_REPLAY_UNTIL", "50"}}, 3, ""},
+        // Empty key polls at the 1 ms each costs in virtual time: far more than the time
+        // limit holds, while the recording's clock stands still.
+        {"an idle stretch without end",
+         endless("k"),
+         gathered(),
+         {{"GAMEPACK_MAX_SECONDS", "600"}},
+         1,
+         "more empty key polls than"},
+        {"a clock that stands still for ever",
+         endless("c 0"),
+         gathered(),
+         {},
+         1,
+         "more readings than"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -151,6 +175,32 @@ TEST(RollgridReplay, WhatTheRecordingDoesNotHoldStopsTheReplayWithAMessage) {
             EXPECT_EQ(again->size(), 50) << "the replay stops after the event named";
         }
     }
+}
+
+// The bounds on a replay leave an honest long run alone: ten hours at the sound question
+// (one in the slower sanitizer build), stopped by the time limit, replay to the same stop.
+TEST(RollgridReplay, ARunAsLongAsTheTimeLimitReplaysToTheSameStop) {
+    const std::string limit = std::to_string(testing::kSanitizedBuild ? 3600 : 36000);
+    GameRun game("long");
+    game.data_file(gathered());
+    ASSERT_EQ(game.run({{"GAMEPACK_RECORD", (game.dir() / "game.rec").string()},
+                        {"GAMEPACK_TAIL", limit},
+                        {"GAMEPACK_MAX_SECONDS", limit}}),
+              3)
+        << game.stderr_text();
+    const std::string recording = *game.file("game.rec");
+
+    GameRun replay("long_replay");
+    replay.data_file(gathered());
+    replay.write("game.rec", recording);
+    EXPECT_EQ(replay.run({{"GAMEPACK_REPLAY", (replay.dir() / "game.rec").string()},
+                          {"GAMEPACK_RECORD", (replay.dir() / "again.rec").string()},
+                          {"GAMEPACK_MAX_SECONDS", limit}}),
+              3)
+        << replay.stderr_text();
+    EXPECT_EQ(replay.stderr_text(), "");
+    EXPECT_EQ(read_file(replay.dir() / "final.dump"), read_file(game.dir() / "final.dump"));
+    EXPECT_EQ(events_of(replay.file("again.rec").value_or("")), events_of(recording));
 }
 
 }  // namespace

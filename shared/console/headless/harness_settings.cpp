@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "console/files.h"
+#include "console/quote.h"
 
 namespace gamepack {
 
@@ -19,7 +20,7 @@ bool two_digits(const std::string& s, size_t at, int& value) {
 }
 
 bool bad(std::string& error, const char* name, const std::string& value, const char* expected) {
-    error = std::string(name) + ": cannot take \"" + value + "\" (" + expected + ")";
+    error = std::string(name) + ": cannot take " + quote_outside(value) + " (" + expected + ")";
     return false;
 }
 
@@ -120,13 +121,13 @@ bool read_harness_settings(const Environment& env, HarnessSettings& out, std::st
         ReadProblem problem = ReadProblem::kNone;
         const auto text = read_bounded(*v, FileKind::kScript, &problem);
         if (!text) {
-            error = "GAMEPACK_KEYS: the key script " + *v + " " +
+            error = "GAMEPACK_KEYS: the key script " + quote_outside(*v) + " " +
                     describe_read_problem(problem, FileKind::kScript);
             return false;
         }
         std::string why;
         if (!parse_key_script(*text, s.script, why)) {
-            error = "GAMEPACK_KEYS: " + *v + " " + why;
+            error = "GAMEPACK_KEYS: " + quote_outside(*v) + " " + why;
             return false;
         }
     }
@@ -135,14 +136,14 @@ bool read_harness_settings(const Environment& env, HarnessSettings& out, std::st
         ReadProblem problem = ReadProblem::kNone;
         const auto text = read_bounded(*v, FileKind::kScript, &problem);
         if (!text) {
-            error = "GAMEPACK_REPLAY: the recording " + *v + " " +
+            error = "GAMEPACK_REPLAY: the recording " + quote_outside(*v) + " " +
                     describe_read_problem(problem, FileKind::kScript);
             return false;
         }
         std::string why;
         auto tape = Tape::parse(*text, why);
         if (!tape) {
-            error = "GAMEPACK_REPLAY: " + *v + " " + why;
+            error = "GAMEPACK_REPLAY: " + quote_outside(*v) + " " + why;
             return false;
         }
         const RecordingHeader& h = tape->header();

@@ -9,6 +9,7 @@
 #include "console/headless/screen_dump.h"
 #include "console/machine.h"
 #include "console/printer/lp_printer.h"
+#include "console/quote.h"
 
 namespace gamepack {
 
@@ -39,7 +40,7 @@ void HeadlessFrontEnd::pump(Machine& pc) {
                 break;
             case ScriptEvent::Kind::kSnap:
                 if (!write_output_file(e.path, screen_dump(pc)))
-                    write_errors_.push_back("cannot write the snap " + e.path);
+                    write_errors_.push_back("cannot write the snap " + quote_outside(e.path));
                 break;
         }
     }

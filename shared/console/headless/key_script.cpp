@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "console/cp437.h"
+#include "console/quote.h"
 
 namespace gamepack {
 
@@ -197,9 +198,10 @@ class Parser {
         if (!token) return true;
         const std::string& w = *token;
         if (w.front() == '<') {
-            if (w.size() < 3 || w.back() != '>') return fail("a key name is written <Name>: " + w);
+            if (w.size() < 3 || w.back() != '>')
+                return fail("a key name is written <Name>: " + quote_outside(w));
             const auto k = named_key(std::string_view(w).substr(1, w.size() - 2));
-            if (!k) return fail("unknown key " + w);
+            if (!k) return fail("unknown key " + quote_outside(w));
             add_key(*k);
             return true;
         }
@@ -255,7 +257,7 @@ class Parser {
             script_.events.push_back(std::move(e));
             return true;
         }
-        return fail("unknown word " + w);
+        return fail("unknown word " + quote_outside(w));
     }
 
     std::string_view text_;

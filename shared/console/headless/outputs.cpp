@@ -8,6 +8,7 @@
 #include "console/headless/screen_dump.h"
 #include "console/machine.h"
 #include "console/picture/png.h"
+#include "console/quote.h"
 #include "console/render.h"
 #include "tones/synth.h"
 
@@ -94,7 +95,8 @@ std::vector<std::string> SoundOutputs::finish(const SoundTimeline& timeline, int
     std::vector<std::string> errors;
     if (log_) {
         log_->write(sound_log_text(timeline.take_since(place_)));
-        if (!log_->close()) errors.push_back("cannot write the sound log " + log_->path);
+        if (!log_->close())
+            errors.push_back("cannot write the sound log " + quote_outside(log_->path));
     }
     if (wav_) {
         // The whole run, and the notes still queued at its end.
@@ -105,12 +107,13 @@ std::vector<std::string> SoundOutputs::finish(const SoundTimeline& timeline, int
             // A WAV file counts its bytes in 32 bits.
             wav_->close();
             std::remove(wav_->path.c_str());
-            errors.push_back("the run is too long for the WAV file " + wav_->path);
+            errors.push_back("the run is too long for the WAV file " + quote_outside(wav_->path));
         } else {
             render_until(timeline, count);
             if (wav_->file && std::fseek(wav_->file, 0, SEEK_SET) != 0) wav_->failed = true;
             wav_->write(wav_header(static_cast<size_t>(wav_samples_)));
-            if (!wav_->close()) errors.push_back("cannot write the WAV file " + wav_->path);
+            if (!wav_->close())
+                errors.push_back("cannot write the WAV file " + quote_outside(wav_->path));
         }
     }
     log_.reset();
@@ -129,7 +132,7 @@ std::vector<std::string> write_outputs(Machine& pc, const OutputPaths& paths, So
     std::vector<std::string> errors;
     auto write = [&](const std::string& path, const std::string& content, const char* what) {
         if (!write_output_file(path, content))
-            errors.push_back(std::string("cannot write the ") + what + " " + path);
+            errors.push_back(std::string("cannot write the ") + what + " " + quote_outside(path));
     };
     if (!paths.screen.empty()) write(paths.screen, screen_dump(pc), "screen dump");
     if (!paths.png.empty()) {
@@ -137,7 +140,7 @@ std::vector<std::string> write_outputs(Machine& pc, const OutputPaths& paths, So
         render_picture(pc, picture);
         const std::string png = encode_png(picture, 640, 350);
         if (png.empty())
-            errors.push_back("cannot encode the PNG " + paths.png);
+            errors.push_back("cannot encode the PNG " + quote_outside(paths.png));
         else
             write(paths.png, png, "PNG");
     }

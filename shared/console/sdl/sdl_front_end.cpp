@@ -24,7 +24,7 @@
 #include "console/printer/lp_printer.h"
 #include "console/render.h"
 #include "console/sdl/audio.h"
-#include "console/sdl/display_fd.h"
+#include "console/sdl/display_connection.h"
 #include "console/sdl/quiet_stderr.h"
 #include "console/sdl/view.h"
 
@@ -68,7 +68,10 @@ class VideoSubsystem {
         return ok_;
     }
     ~VideoSubsystem() {
-        if (ok_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        // Once the display has gone, closing SDL's other connection to it would meet
+        // the loss where Xlib ends the process (that connection's loss is not handed
+        // back): it is left to go with the process, which ends soon after.
+        if (ok_ && !display_connection_lost()) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
   private:
@@ -161,6 +164,17 @@ std::optional<Key> keypad_key(const SDL_Keysym& ks) {
 class SdlFrontEnd : public FrontEnd {
   public:
     explicit SdlFrontEnd(std::string title) : title_(std::move(title)) {}
+    ~SdlFrontEnd() override {
+        if (!display_connection_lost()) return;
+        // Taking the window down waits for the display to answer, which it never will:
+        // what SDL holds of it goes with the process, which ends soon after.
+        for (TexturePtr* texture : {&picture_tex_, &scaled_, &frame_})
+            static_cast<void>(texture->release());
+        static_cast<void>(renderer_.release());
+        static_cast<void>(window_.release());
+    }
+    SdlFrontEnd(const SdlFrontEnd&) = delete;
+    SdlFrontEnd& operator=(const SdlFrontEnd&) = delete;
 
     bool open(std::string& error) {
         if (!video_.init()) {
@@ -218,6 +232,7 @@ class SdlFrontEnd : public FrontEnd {
         SDL_ShowCursor(SDL_DISABLE);
         SDL_StartTextInput();
         display_fd_ = display_fd(window_.get());
+        hand_back_display_loss(window_.get());
         return true;
     }
 
@@ -233,8 +248,10 @@ class SdlFrontEnd : public FrontEnd {
 
     void pump(Machine& pc) override {
         read_events(pc);
+        end_if_display_lost();
         after_events(pc);
         maybe_present(pc);
+        end_if_display_lost();
         if (audio_) audio_->keep_up(pc.timeline_us());
     }
 
@@ -243,7 +260,7 @@ class SdlFrontEnd : public FrontEnd {
     }
 
     void sleep_us(Machine& pc, int64_t us) override {
-        if (pc.close_requested() || us <= 0) return;
+        if (pc.close_requested() || display_connection_lost() || us <= 0) return;
         // Wake in time for a picture that is waiting for its frame, or the cursor's blink.
         int64_t wait_us = us;
         const int64_t now = pc.frame_us();
@@ -282,7 +299,8 @@ class SdlFrontEnd : public FrontEnd {
     }
 
     void finish(Machine& pc, const ProgramExit& how) override {
-        if (how.status == ProgramExit::kFailure && !pc.close_requested()) {
+        if (how.status == ProgramExit::kFailure && !pc.close_requested() &&
+            !display_connection_lost()) {
             // The report stays in the window, as the screen of the time kept it, until
             // a key or the close button; the machine's wait pumps the window meanwhile.
             force_present(pc);
@@ -295,10 +313,16 @@ class SdlFrontEnd : public FrontEnd {
             }
         }
         audio_.reset();
-        SDL_StopTextInput();
+        if (!display_connection_lost()) SDL_StopTextInput();
     }
 
   private:
+    // The display went away, in this pump or while the program slept: the program ends
+    // here, where the machine is whole, and writes its outputs.
+    void end_if_display_lost() const {
+        if (display_connection_lost()) throw ProgramExit::display_lost();
+    }
+
     static bool is_modifier(SDL_Scancode s) {
         return (s >= SDL_SCANCODE_LCTRL && s <= SDL_SCANCODE_RGUI) || s == SDL_SCANCODE_CAPSLOCK ||
                s == SDL_SCANCODE_NUMLOCKCLEAR || s == SDL_SCANCODE_SCROLLLOCK;

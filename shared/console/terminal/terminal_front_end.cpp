@@ -17,6 +17,7 @@
 #include "console/machine.h"
 #include "console/menu/overlay.h"
 #include "console/printer/lp_printer.h"
+#include "console/quote.h"
 #include "console/sdl/audio.h"
 #include "console/terminal/terminal_colours.h"
 
@@ -181,7 +182,7 @@ class TerminalFrontEnd : public FrontEnd {
         g_restore.have_modes = tcgetattr(STDIN_FILENO, &g_restore.modes) == 0;
         screen_ = newterm(nullptr, stdout, stdin);
         if (screen_ == nullptr) {
-            error = std::string("cannot use the terminal \"") + term + "\"";
+            error = "cannot use the terminal " + quote_outside(term);
             return false;
         }
         set_term(screen_);
