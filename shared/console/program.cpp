@@ -107,17 +107,17 @@ bool choose_front_end(const std::string& name, HarnessSettings& settings, Chosen
     if (video == Video::kWeb) return not_built("web", error);
 #endif
 #ifdef GAMEPACK_HAVE_SDL
-    const bool reachable =
-        (video == Video::kSdl || video == Video::kAuto) && sdl_display_reachable();
-    // Where no display answers SDL would still open a window on its invisible
-    // off-screen driver, and the player would see nothing at all.
-    if (video == Video::kSdl && !reachable) {
+    const bool named = (video == Video::kSdl || video == Video::kAuto) && sdl_display_named();
+    if (video == Video::kSdl && !named) {
         error =
             "GAMEPACK_VIDEO=sdl: no display can be opened (none is reachable through DISPLAY, "
             "WAYLAND_DISPLAY or SDL_VIDEODRIVER)";
         return false;
     }
-    if (reachable) {
+    // The window is opened straight away where a display is named: one connection to
+    // it, no probe before. Where none answers (or SDL finds only its invisible
+    // off-screen driver) the window is not made.
+    if (named) {
         chosen.front_end = make_sdl_front_end(name, error);
         chosen.name = "sdl";
         if (chosen.front_end) return true;

@@ -240,13 +240,16 @@ class Child {
 // An X server of the test's own, from `xvfb-run -a` (which finds a free display
 // number and retries when another test takes the same one at once). Clients run with
 // its DISPLAY and XAUTHORITY. It never resets (by default a server starts afresh when
-// its last client leaves, and refuses the next one meanwhile). It goes with this object.
+// its last client leaves, and refuses the next one meanwhile). `options` go to the
+// server, which writes what it reports to log(). It goes with this object.
 class XServer {
   public:
-    XServer(const fs::path& dir, const std::string& screen = "2000x1200x24")
-        : ready_(dir / "x.display"), sleeper_(dir / "x.sleeper") {
+    XServer(const fs::path& dir, const std::string& screen = "2000x1200x24",
+            const std::string& options = "")
+        : ready_(dir / "x.display"), sleeper_(dir / "x.sleeper"), log_(dir / "x.log") {
         server_ = std::make_unique<Child>(
-            "exec xvfb-run -a -s " + quote("-noreset -screen 0 " + screen) + " sh -c " +
+            "exec xvfb-run -a -e " + quote(log_.string()) + " -s " +
+            quote("-noreset -screen 0 " + screen + " " + options) + " sh -c " +
             quote("echo $$ > " + quote(sleeper_.string()) + "; echo \"$DISPLAY $XAUTHORITY\" > " +
                   quote(ready_.string()) + ".part && mv " + quote(ready_.string()) + ".part " +
                   quote(ready_.string()) + " && exec sleep 3600") +
@@ -277,6 +280,7 @@ class XServer {
     const std::string& display() const { return display_; }
     const std::string& authority() const { return authority_; }
     std::string why_not() const { return read_file(ready_.parent_path() / "xvfb-run.out"); }
+    std::string log() const { return read_file(log_); }
     // "env DISPLAY=... XAUTHORITY=... ", to put before a command; none of the caller's
     // GAMEPACK_* variables reach it.
     std::string env() const {
@@ -296,7 +300,7 @@ class XServer {
     }
 
   private:
-    fs::path ready_, sleeper_;
+    fs::path ready_, sleeper_, log_;
     std::unique_ptr<Child> server_;
     std::string display_, authority_;
 };

@@ -8,6 +8,13 @@
 #include <vector>
 
 #ifdef GAMEPACK_HAVE_SDL
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "console/sdl/graphics_card.h"
 #include "console/sdl/view.h"
 #endif
 #ifdef GAMEPACK_HAVE_TERMINAL
@@ -16,6 +23,10 @@
 
 namespace gamepack {
 namespace {
+
+#ifdef GAMEPACK_HAVE_SDL
+namespace fs = std::filesystem;
+#endif
 
 #ifdef GAMEPACK_HAVE_SDL
 TEST(WindowLayout, FourThreeAreaSnapsToWholeMultiplesWhenLittleIsLost) {
@@ -151,6 +162,65 @@ TEST(WindowScaler, AChangeAltersOnlyItsWindowBoxAndRedrawingThatGivesTheWholeFra
             EXPECT_TRUE(redrawn == after);
         }
     }
+}
+
+// A box of the window that reaches into the black bars beside or below the 4:3 area (or
+// lies in them) is drawn as the whole frame draws it, and nothing past the box is
+// written: the pixels are handed out by the renderer for that box alone.
+TEST(WindowScaler, ABoxInTheBarsBesideThePictureIsDrawnWithinItself) {
+    std::vector<Rgb> picture(static_cast<size_t>(view::kPictureWidth) * view::kPictureHeight,
+                             Rgb{0x55, 0xaa, 0xff});
+    const view::Packing packing;
+    constexpr uint32_t kGuard = 0x12345678;
+    for (const auto& [w, h] : {std::pair{1920, 1080}, {1300, 1000}}) {
+        const view::Scaler scaler = view::Scaler::of(view::fit(w, h));
+        const view::Layout& l = scaler.layout;
+        std::vector<uint32_t> whole(static_cast<size_t>(w) * h);
+        view::scale(picture, scaler, Box{0, 0, w, h}, packing, whole.data(), w);
+        for (const Box& box :
+             {Box{0, 0, 1, 1}, Box{l.x - 3, l.y, l.x + 3, l.y + 2},
+              Box{l.x + l.w - 2, l.y + 5, w, l.y + 9}, Box{l.x + 10, l.y + l.h - 1, l.x + 12, h}}) {
+            if (box.empty()) continue;
+            SCOPED_TRACE(testing::Message()
+                         << w << "x" << h << ", a box at " << box.left << "," << box.top);
+            const int bw = box.right - box.left, bh = box.bottom - box.top;
+            std::vector<uint32_t> part(static_cast<size_t>(bw) * bh + 8, kGuard);
+            view::scale(picture, scaler, box, packing, part.data(), bw);
+            for (int y = 0; y < bh; ++y)
+                for (int x = 0; x < bw; ++x)
+                    ASSERT_EQ(part[static_cast<size_t>(y) * bw + x],
+                              whole[static_cast<size_t>(box.top + y) * w + box.left + x]);
+            for (size_t i = static_cast<size_t>(bw) * bh; i < part.size(); ++i)
+                ASSERT_EQ(part[i], kGuard) << "written past the box";
+        }
+    }
+}
+
+// A graphics card is one the kernel gives a render node for, or NVIDIA's own device; a
+// display adapter without rendering (a card node alone) is none.
+TEST(WindowRenderer, AGraphicsCardIsARenderNodeOrNvidiasDevice) {
+    const fs::path dev = fs::temp_directory_path() / ("gamepack_dev_" + std::to_string(getpid()));
+    const struct {
+        std::vector<std::string> nodes;
+        bool card;
+    } cases[] = {
+        {{}, false},
+        {{"dri/card0"}, false},
+        {{"dri/card0", "dri/renderD128"}, true},
+        {{"nvidiactl", "nvidia0"}, true},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(dev);
+        fs::create_directories(dev);
+        std::string names;
+        for (const std::string& node : c.nodes) {
+            fs::create_directories((dev / node).parent_path());
+            std::ofstream(dev / node).put('\0');
+            names += node + " ";
+        }
+        EXPECT_EQ(graphics_card_present(dev), c.card) << names;
+    }
+    fs::remove_all(dev);
 }
 #endif  // GAMEPACK_HAVE_SDL
 

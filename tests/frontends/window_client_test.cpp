@@ -1,10 +1,14 @@
 // The window front end on a real X server (Xvfb), with keys from xdotool.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
+#include <set>
 #include <tuple>
 
 #include "console/sdl/audio.h"
+#include "console/sound_timeline.h"
 #include "real_clients.h"
 #include "support/close_window.h"
 #include "support/program_run.h"
@@ -405,6 +409,95 @@ TEST(AudioDevice, TheMKeySounds440HzInTheWindowAndInTheTerminal) {
         EXPECT_NEAR(t.freq_hz, 440.0, 440.0 * 0.01);
         EXPECT_NEAR(t.length_s, 0.4375, 0.01);
     }
+}
+
+// The window's sound device opens only once the first picture is out, a while after a
+// program queued its first tone (every game starts its title tune at once): the tone
+// still sounds whole, from its start, on SDL's disk driver standing for the sound card.
+TEST(AudioDevice, AToneQueuedBeforeTheDeviceOpensSoundsFromItsStart) {
+#ifdef GAMEPACK_HAVE_SDL
+    GAMEPACK_NEED_CLIENTS("sox");
+    TempDir dir;
+    const fs::path raw = dir.path / "device.raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
+    const auto zero = std::chrono::steady_clock::now();
+    const auto machine_us = [&] {
+        return std::chrono::duration_cast<std::chrono::microseconds>(
+                   std::chrono::steady_clock::now() - zero)
+            .count();
+    };
+    SoundTimeline timeline;
+    Speaker speaker;
+    speaker.begin(0);
+    timeline.append(0, 440.0, 437'500);
+    // The first picture a tenth of a second later: no device before it, the tone kept.
+    while (machine_us() < 100'000) {
+        speaker.keep_up(timeline, machine_us(), false);
+        sleep_s(0.005);
+    }
+    EXPECT_FALSE(speaker.playing());
+    EXPECT_LE(speaker.needed_from_us(machine_us()), 0);
+    speaker.keep_up(timeline, machine_us(), true);
+    ASSERT_TRUE(speaker.playing()) << "the disk driver opens no device";
+    wait_for(
+        [&] {
+            speaker.keep_up(timeline, machine_us(), true);
+            return tone_in(raw).length_s >= 0.4375 - 0.01;
+        },
+        10);
+    speaker.close();
+    const Tone t = tone_in(raw);
+    EXPECT_NEAR(t.freq_hz, 440.0, 440.0 * 0.01);
+    EXPECT_NEAR(t.length_s, 0.4375, 0.01);
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("SDL_DISKAUDIOFILE");
+#else
+    GTEST_SKIP() << front_ends_missing({"sdl"});
+#endif
+}
+
+// The window reaches its display once: it keeps the connections SDL's X11 driver opens
+// for it (two), and none is opened and closed before them, as a probe of the display
+// would be. On a display that no graphics card draws (this X server offers no direct
+// rendering), it makes no OpenGL context to find that out: no OpenGL library is loaded.
+TEST(WindowOnXvfb, ReachesTheDisplayOnceAndLoadsNoOpenGLWhereNoCardDraws) {
+    GAMEPACK_NEED_FRONT_ENDS("sdl");
+    GAMEPACK_NEED_CLIENTS("xvfb-run", "xauth", "xdotool");
+    TempDir dir;
+    XServer x(dir.path, "1280x1024x24", "-audit 2");  // connections and disconnections logged
+    ASSERT_TRUE(x.ok()) << x.why_not();
+    auto card = x.start(dir.path, window_env(dir.path) + quote(program("testcard").string()));
+    const std::string wid = focused_window(x, "testcard");
+    ASSERT_FALSE(wid.empty()) << "no window: " << read_file(dir.path / "err");
+    const std::string maps = read_file("/proc/" + std::to_string(card->pid()) + "/maps");
+    ASSERT_FALSE(maps.empty());
+    for (const char* library : {"libGL.so", "libGLX", "libEGL", "_dri.so"})
+        EXPECT_EQ(maps.find(library), std::string::npos) << library << " is loaded";
+
+    // "client N connected from local host ( uid=U gid=G pid=P )", "client N disconnected";
+    // a client's number is used again once it has gone.
+    const std::string ours = "pid=" + std::to_string(card->pid()) + " ";
+    std::set<std::string> clients;
+    int opened = 0, closed = 0;
+    for (const std::string& line : lines_of(x.log())) {
+        const auto at = line.find("client ");
+        if (at == std::string::npos) continue;
+        std::istringstream words(line.substr(at + 7));
+        std::string number, what;
+        words >> number >> what;
+        if (what == "connected" && line.find(ours) != std::string::npos) {
+            clients.insert(number);
+            ++opened;
+        } else if (what == "disconnected" && clients.erase(number) > 0) {
+            ++closed;
+        }
+    }
+    EXPECT_GE(opened, 1) << x.log();
+    EXPECT_LE(opened, 2) << x.log();
+    EXPECT_EQ(closed, 0) << x.log();
+    x.run("xdotool key Escape");
+    EXPECT_EQ(card->wait(60), 0);
 }
 
 // How the window ends. On a failure path it keeps the report on screen (the harness's

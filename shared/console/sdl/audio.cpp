@@ -9,6 +9,7 @@
 #include <span>
 
 #include "console/sdl/quiet_stderr.h"
+#include "console/sdl/session_bus.h"
 #include "tones/synth.h"
 
 namespace gamepack {
@@ -22,8 +23,11 @@ int64_t steady_us() {
 
 class SdlAudio : public AudioOut {
   public:
-    SdlAudio(const SoundTimeline& timeline, int64_t machine_now_us, bool quiet)
-        : timeline_(timeline), machine_zero_us_(steady_us() - machine_now_us), quiet_(quiet) {}
+    SdlAudio(const SoundTimeline& timeline, int64_t machine_now_us, int64_t from_us, bool quiet)
+        : timeline_(timeline),
+          machine_zero_us_(steady_us() - machine_now_us),
+          quiet_(quiet),
+          resume_sample_(from_us * kRate / 1'000'000) {}
 
     ~SdlAudio() override {
         if (device_ != 0) SDL_CloseAudioDevice(device_);
@@ -31,6 +35,7 @@ class SdlAudio : public AudioOut {
     }
 
     bool start() {
+        no_session_bus_autolaunch();
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
         subsystem_ = true;
         return open_device();
@@ -81,9 +86,11 @@ class SdlAudio : public AudioOut {
         constexpr int64_t kSoftSamples = kRate * 15 / 1000, kHardSamples = kRate * 150 / 1000;
         const int64_t drift = next_sample_ - target;
         if (!started_) {
-            // A device taken again starts where the machine was when it was asked for,
-            // so that opening it does not cut the head off the note that asked.
-            next_sample_ = resume_sample_ >= 0 ? std::min(target, resume_sample_) : target;
+            // A device opened, or taken again, starts where the machine was when it was
+            // asked for, so that opening it does not cut the head off the note that
+            // asked; never so far behind that it would be put right within the note.
+            constexpr int64_t kLateSamples = kLateStartUs * kRate / 1'000'000;
+            next_sample_ = std::clamp(resume_sample_, target - kLateSamples, target);
         } else if (std::llabs(drift) > kHardSamples ||
                    (std::llabs(drift) > kSoftSamples &&
                     silent(std::min(next_sample_, target),
@@ -131,8 +138,8 @@ class SdlAudio : public AudioOut {
     bool subsystem_ = false;
     bool lost_ = false;  // the device could not be taken again: the voice stays silent
     bool started_ = false;
-    int64_t resume_sample_ = -1;  // where a device taken again starts
-    int64_t next_sample_ = 0;     // audio thread only
+    int64_t resume_sample_;    // where the device starts (machine time, in samples)
+    int64_t next_sample_ = 0;  // audio thread only
 };
 
 }  // namespace
@@ -144,10 +151,10 @@ uint64_t AudioOut::dry_buffers() {
 }
 
 std::unique_ptr<AudioOut> AudioOut::open(const SoundTimeline& timeline, int64_t machine_now_us,
-                                         bool quiet) {
+                                         int64_t from_us, bool quiet) {
     std::optional<QuietStderr> muted;
     if (quiet) muted.emplace();
-    auto audio = std::make_unique<SdlAudio>(timeline, machine_now_us, quiet);
+    auto audio = std::make_unique<SdlAudio>(timeline, machine_now_us, from_us, quiet);
     if (!audio->start()) return nullptr;
     return audio;
 }

@@ -25,7 +25,9 @@
 #include "console/render.h"
 #include "console/sdl/audio.h"
 #include "console/sdl/display_connection.h"
+#include "console/sdl/graphics_card.h"
 #include "console/sdl/quiet_stderr.h"
+#include "console/sdl/session_bus.h"
 #include "console/sdl/view.h"
 
 namespace gamepack {
@@ -64,6 +66,7 @@ bool shows_something() {
 class VideoSubsystem {
   public:
     bool init() {
+        no_session_bus_autolaunch();
         ok_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
         return ok_;
     }
@@ -153,6 +156,15 @@ bool rasterises_in_software(SDL_Renderer* renderer) {
            n.find("swrast") != n.npos || n.find("Software Rasterizer") != n.npos;
 }
 
+// Whether OpenGL for the window would be drawn by a graphics card. On an X server, only
+// where the machine has one and the server lets the program reach it directly; other
+// window systems are left to SDL (some have no software path of their own).
+bool graphics_card_draws(SDL_Window* window) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr || std::strcmp(driver, "x11") != 0) return true;
+    return graphics_card_present() && display_renders_directly(window).value_or(true);
+}
+
 // The cursor key of the numeric keypad's digits and point, as with Num Lock off. With
 // it on, the same keys bring text as well (see the front end's handling).
 std::optional<Key> keypad_key(const SDL_Keysym& ks) {
@@ -177,9 +189,12 @@ class SdlFrontEnd : public FrontEnd {
     SdlFrontEnd& operator=(const SdlFrontEnd&) = delete;
 
     bool open(std::string& error) {
-        if (!video_.init()) {
-            error = std::string("no display can be opened (") + SDL_GetError() + ")";
-            return false;
+        {
+            QuietStderr quiet;  // the drivers SDL tries in turn say why each fails
+            if (!video_.init()) {
+                error = std::string("no display can be opened (") + SDL_GetError() + ")";
+                return false;
+            }
         }
         if (!shows_something()) {
             error = "no display can be opened (SDL found only its \"" +
@@ -200,36 +215,46 @@ class SdlFrontEnd : public FrontEnd {
             return false;
         }
         SDL_SetWindowMinimumSize(window_.get(), 160, 120);
-        renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED));
-        if (renderer_ && rasterises_in_software(renderer_.get()) &&
-            !SDL_GetHint(SDL_HINT_RENDER_DRIVER)) {
-            // OpenGL drawn by the processor costs far more than SDL's own software
-            // path, which then must not reach for OpenGL itself.
-            renderer_.reset();
-            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        // A graphics card draws faster than the processor; OpenGL drawn by the processor
+        // (where no card is at hand) costs far more than SDL's own software path, and so
+        // does making an OpenGL context only to find that out. A renderer the user names
+        // is taken as it is.
+        const bool named = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+        const bool card = named || graphics_card_draws(window_.get());
+        if (card) {
+            renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED));
+            if (renderer_ && !named && rasterises_in_software(renderer_.get())) renderer_.reset();
         }
-        if (!renderer_)
+        if (!renderer_) {
+            // SDL's software path, which must not reach for OpenGL itself either.
+            if (!SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION))
+                SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
             renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
+        }
+        if (!renderer_ && !card)
+            renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED));
         if (!renderer_) {
             error = std::string("no renderer (") + SDL_GetError() + ")";
             return false;
         }
-        picture_tex_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB24,
-                                             SDL_TEXTUREACCESS_STREAMING, view::kPictureWidth,
-                                             view::kPictureHeight));
-        if (!picture_tex_) {
-            error = std::string("no texture (") + SDL_GetError() + ")";
-            return false;
-        }
-        SDL_SetTextureScaleMode(picture_tex_.get(), SDL_ScaleModeNearest);
         targets_ = SDL_RenderTargetSupported(renderer_.get()) == SDL_TRUE;
         SDL_RendererInfo info{};
         software_ = SDL_GetRendererInfo(renderer_.get(), &info) == 0 &&
                     (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-        if (software_) choose_packing();
+        if (software_) {
+            choose_packing();
+        } else {
+            // The picture as the renderer takes it, to enlarge and filter there.
+            picture_tex_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB24,
+                                                 SDL_TEXTUREACCESS_STREAMING, view::kPictureWidth,
+                                                 view::kPictureHeight));
+            if (!picture_tex_) {
+                error = std::string("no texture (") + SDL_GetError() + ")";
+                return false;
+            }
+            SDL_SetTextureScaleMode(picture_tex_.get(), SDL_ScaleModeNearest);
+        }
         picture_.assign(static_cast<size_t>(kWidth) * kHeight, Rgb{0, 0, 0});
-        SDL_ShowWindow(window_.get());
-        SDL_ShowCursor(SDL_DISABLE);
         SDL_StartTextInput();
         display_fd_ = display_fd(window_.get());
         hand_back_display_loss(window_.get());
@@ -241,10 +266,9 @@ class SdlFrontEnd : public FrontEnd {
     InputCaps input_caps() const override { return InputCaps{3, false}; }
     bool virtual_time() const override { return false; }
 
-    void attach(Machine& pc) override {
-        audio_ = AudioOut::open(pc.sound(), pc.timeline_us(), true);
-        present(pc);
-    }
+    // The window shows with the program's first picture, and the audio device opens
+    // after it.
+    void attach(Machine& pc) override { speaker_.begin(pc.timeline_us()); }
 
     void pump(Machine& pc) override {
         read_events(pc);
@@ -252,11 +276,11 @@ class SdlFrontEnd : public FrontEnd {
         after_events(pc);
         maybe_present(pc);
         end_if_display_lost();
-        if (audio_) audio_->keep_up(pc.timeline_us());
+        speaker_.keep_up(pc.sound(), pc.timeline_us(), shown_);
     }
 
     int64_t sound_needed_from_us(const Machine& pc) const override {
-        return audio_ ? pc.timeline_us() - AudioOut::kKeptUs : FrontEnd::sound_needed_from_us(pc);
+        return speaker_.needed_from_us(pc.timeline_us());
     }
 
     void sleep_us(Machine& pc, int64_t us) override {
@@ -312,7 +336,7 @@ class SdlFrontEnd : public FrontEnd {
                 // closed
             }
         }
-        audio_.reset();
+        speaker_.close();
         if (!display_connection_lost()) SDL_StopTextInput();
     }
 
@@ -528,6 +552,11 @@ class SdlFrontEnd : public FrontEnd {
     // A new window size, lost textures or a change of everything (the palette, a mode)
     // redraw it all; an expose sends it all again.
     void present(Machine& pc) {
+        if (!shown_) {
+            // Mapped only now, with its first picture, so no empty window shows first.
+            SDL_ShowWindow(window_.get());
+            shown_ = true;
+        }
         last_present_us_ = pc.frame_us();
         const bool resend = redraw_;
         redraw_ = false;
@@ -548,6 +577,12 @@ class SdlFrontEnd : public FrontEnd {
             present_in_place(pc, new_size, resend, changed);
         else
             present_rendered(pc, new_size, changed);
+        if (!pointer_hidden_once_) {
+            // The pointer is hidden over the picture (unless the program shows it) once
+            // the first picture is out: making its empty shape can wait until then.
+            pointer_hidden_once_ = true;
+            if (!pointer_shown_) SDL_ShowCursor(SDL_DISABLE);
+        }
         pumped_us_ = -1;  // presenting can read events off the connection: look again soon
     }
 
@@ -775,7 +810,8 @@ class SdlFrontEnd : public FrontEnd {
     int64_t pumped_us_ = -1;  // when events were last read from the display
     view::Layout layout_{};
     std::vector<Rgb> picture_;
-    std::unique_ptr<AudioOut> audio_;
+    Speaker speaker_;
+    bool shown_ = false;  // the window is mapped, with its first picture
 
     uint64_t shown_serial_ = ~uint64_t{0};
     int64_t last_present_us_ = -kFrameUs;
@@ -788,6 +824,7 @@ class SdlFrontEnd : public FrontEnd {
     bool report_key_ = false;
     std::optional<Key> pending_keypad_;  // a keypad key waiting to see whether text follows
     bool pointer_shown_ = false;
+    bool pointer_hidden_once_ = false;
     int reported_x_ = 0, reported_y_ = 0;
 };
 
@@ -799,15 +836,12 @@ std::unique_ptr<FrontEnd> make_sdl_front_end(const std::string& title, std::stri
     return fe;
 }
 
-bool sdl_display_reachable() {
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
-    const char* x11 = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    const bool named = (driver && *driver) || (x11 && *x11) || (wayland && *wayland);
-    if (!named) return false;
-    QuietStderr quiet;  // the drivers SDL tries in turn say why each fails
-    VideoSubsystem probe;
-    return probe.init() && shows_something();
+bool sdl_display_named() {
+    for (const char* name : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return true;
+    }
+    return false;
 }
 
 }  // namespace gamepack

@@ -134,6 +134,39 @@ void scale(const std::vector<Rgb>& picture, const Scaler& s, const Box& box, con
            uint32_t* out, int pitch) {
     const Layout& l = s.layout;
     const uint32_t black = p.pack(0, 0, 0);
+    // The box's columns within the area; black on either side.
+    const int from = std::clamp(l.x, box.left, box.right);
+    const int to = std::clamp(l.x + l.w, from, box.right);
+    const int before = from - box.left, across = to - from, after = box.right - to;
+    // A picture row blended across the columns, kept for the window rows that take
+    // from it (each blends two neighbouring picture rows, and they move down slowly).
+    struct Across {
+        int row = -1;
+        std::vector<Rgb> pixels;
+    };
+    Across upper, lower;
+    upper.pixels.resize(static_cast<size_t>(across));
+    lower.pixels.resize(static_cast<size_t>(across));
+    const auto blend_row = [&](int row, Across& a) {
+        a.row = row;
+        const Rgb* line = &picture[static_cast<size_t>(row) * kPictureWidth];
+        for (int i = 0; i < across; ++i) {
+            const Blend& bx = s.columns[static_cast<size_t>(from + i - l.x)];
+            const Rgb c = line[bx.first], d = line[bx.second];
+            a.pixels[static_cast<size_t>(i)] =
+                bx.weight == 0 ? c
+                               : Rgb{static_cast<uint8_t>(mix(c.r, d.r, bx.weight)),
+                                     static_cast<uint8_t>(mix(c.g, d.g, bx.weight)),
+                                     static_cast<uint8_t>(mix(c.b, d.b, bx.weight))};
+        }
+    };
+    const auto take = [&](int row, Across& a, Across& other) {
+        if (a.row == row) return;
+        if (other.row == row)
+            std::swap(a, other);
+        else
+            blend_row(row, a);
+    };
     for (int y = box.top; y < box.bottom; ++y, out += pitch) {
         uint32_t* px = out;
         const int ay = y - l.y;
@@ -142,27 +175,21 @@ void scale(const std::vector<Rgb>& picture, const Scaler& s, const Box& box, con
             continue;
         }
         const Blend& by = s.rows[static_cast<size_t>(ay)];
-        const Rgb* top = &picture[static_cast<size_t>(by.first) * kPictureWidth];
-        const Rgb* bottom = &picture[static_cast<size_t>(by.second) * kPictureWidth];
-        for (int x = box.left; x < box.right; ++x) {
-            const int ax = x - l.x;
-            if (ax < 0 || ax >= l.w) {
-                *px++ = black;
-                continue;
+        px = std::fill_n(px, before, black);
+        take(by.first, upper, lower);
+        if (by.weight == 0) {
+            for (const Rgb& a : upper.pixels) *px++ = p.pack(a.r, a.g, a.b);
+        } else {
+            take(by.second, lower, upper);
+            for (int i = 0; i < across; ++i) {
+                const Rgb a = upper.pixels[static_cast<size_t>(i)],
+                          b = lower.pixels[static_cast<size_t>(i)];
+                *px++ = p.pack(static_cast<int>(mix(a.r, b.r, by.weight)),
+                               static_cast<int>(mix(a.g, b.g, by.weight)),
+                               static_cast<int>(mix(a.b, b.b, by.weight)));
             }
-            const Blend& bx = s.columns[static_cast<size_t>(ax)];
-            const Rgb a = top[bx.first], b = top[bx.second];
-            if (by.weight == 0 && bx.weight == 0) {
-                *px++ = p.pack(a.r, a.g, a.b);
-                continue;
-            }
-            const Rgb c = bottom[bx.first], d = bottom[bx.second];
-            const auto channel = [&](uint8_t Rgb::*k) {
-                return static_cast<int>(
-                    mix(mix(a.*k, b.*k, bx.weight), mix(c.*k, d.*k, bx.weight), by.weight));
-            };
-            *px++ = p.pack(channel(&Rgb::r), channel(&Rgb::g), channel(&Rgb::b));
         }
+        std::fill_n(px, after, black);
     }
 }
 

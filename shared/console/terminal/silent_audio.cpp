@@ -4,7 +4,7 @@
 
 namespace gamepack {
 
-std::unique_ptr<AudioOut> AudioOut::open(const SoundTimeline&, int64_t, bool) {
+std::unique_ptr<AudioOut> AudioOut::open(const SoundTimeline&, int64_t, int64_t, bool) {
     return nullptr;
 }
 

@@ -234,28 +234,29 @@ class TerminalFrontEnd : public FrontEnd {
     DisplayCaps caps() const override { return DisplayCaps{false, true, false}; }
     bool virtual_time() const override { return false; }
 
+    // The first screen is the program's, drawn at its first pump; the audio device
+    // opens after it.
     void attach(Machine& pc) override {
-        audio_ = AudioOut::open(pc.sound(), pc.timeline_us(), true);
         check_size();
-        draw(pc);
+        speaker_.begin(pc.timeline_us());
     }
 
     void pump(Machine& pc) override {
-        if (audio_) audio_->keep_up(pc.timeline_us());
         read_keys(pc);
         if (too_small_) {
             // The machine waits, pumping, until the terminal is large enough again.
             show_too_small();
-            return;
-        }
-        if (pc.picture_serial() != drawn_serial_ && pc.frame_us() - last_draw_us_ >= kFrameUs)
+        } else if (pc.picture_serial() != drawn_serial_ &&
+                   pc.frame_us() - last_draw_us_ >= kFrameUs) {
             draw(pc);
+        }
+        speaker_.keep_up(pc.sound(), pc.timeline_us(), screen_shown_);
     }
 
     bool holds() const override { return too_small_ && !closing_; }
 
     int64_t sound_needed_from_us(const Machine& pc) const override {
-        return audio_ ? pc.timeline_us() - AudioOut::kKeptUs : FrontEnd::sound_needed_from_us(pc);
+        return speaker_.needed_from_us(pc.timeline_us());
     }
 
     void sleep_us(Machine& pc, int64_t us) override {
@@ -270,7 +271,7 @@ class TerminalFrontEnd : public FrontEnd {
     }
 
     void finish(Machine& pc, const ProgramExit& how) override {
-        audio_.reset();
+        speaker_.close();
         give_back();
     }
 
@@ -521,6 +522,7 @@ class TerminalFrontEnd : public FrontEnd {
         }
         if (show) move(c.row - 1, std::min(c.column, width) - 1 + left);
         refresh();
+        screen_shown_ = true;
     }
 
     std::string title_;
@@ -528,9 +530,10 @@ class TerminalFrontEnd : public FrontEnd {
     bool taken_ = false;
     TerminalColours colours_{0, 0};
     std::map<int, int> ctrl_codes_;  // key codes the description gave the Ctrl variants
-    std::unique_ptr<AudioOut> audio_;
+    Speaker speaker_;
     std::array<Shown, kNeedRows * kNeedColumns> shadow_{};
     uint64_t drawn_serial_ = ~uint64_t{0};
+    bool screen_shown_ = false;  // the program's screen has been drawn
     int64_t last_draw_us_ = -kFrameUs;
     int cursor_mode_ = -1;
     bool too_small_ = false;
