@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "console/audio/audio.h"
 #include "console/program.h"
-#include "console/sdl/audio.h"
 #include "kravidon/kravidon.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "console/numfmt.h"
-#include "console/program.h"
+#include "console/program_exit.h"
 #include "modules/basic.h"
 
 namespace gamepack {

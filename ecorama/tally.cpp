@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "console/numfmt.h"
-#include "console/program.h"
+#include "console/program_exit.h"
 #include "ecorama/ecorama.h"
 
 namespace gamepack {

@@ -5,7 +5,7 @@
 
 #include "console/cp437.h"
 #include "console/numfmt.h"
-#include "console/program.h"
+#include "console/program_exit.h"
 #include "kravidon/kravidon.h"
 #include "kravidon/texts.h"
 #include "modules/basic.h"

@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "console/cp437.h"
-#include "console/program.h"
+#include "console/program_exit.h"
 
 namespace gamepack {
 

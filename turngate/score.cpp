@@ -1,7 +1,6 @@
 // The score in the side panel, the end of a game with its ranks and extra gems, and
 // the top score kept in TURNGATE.TOP.
 #include "console/numfmt.h"
-#include "console/program.h"
 #include "turngate/turngate.h"
 
 namespace gamepack {

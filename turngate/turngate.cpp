@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "console/cp437.h"
-#include "console/program.h"
+#include "console/program_exit.h"
 
 namespace gamepack {
 

@@ -3,12 +3,11 @@
 // brings input in and shows the picture, sleeping in real time, and the end.
 #include <cstdint>
 #include <limits>
-#include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "console/input.h"
+#include "console/program_exit.h"
 
 namespace gamepack {
 
@@ -18,28 +17,6 @@ struct DisplayCaps {
     bool palette = true;   // palette registers can be set
     bool colour = true;    // a colour display
     bool graphics = true;  // the 640x350 graphics screen can be opened
-};
-
-// How a program ended; thrown to unwind from deep inside and caught by run_program.
-struct ProgramExit {
-    enum Status { kNormal = 0, kInternal = 1, kFailure = 2, kHarnessStop = 3 };
-    int status = kNormal;
-    std::string report;  // a failure path's report, written to standard error at the end
-    // The outside ended the program on an error that a recording keeps, in the word its
-    // end event gives it ("display"); empty for any other end.
-    std::string outside = {};
-
-    // The window's display went away (its server ended, its connection broke).
-    static ProgramExit display_lost() {
-        return ProgramExit{
-            kInternal, "the display went away (the window lost its connection to it)", "display"};
-    }
-    // The end that `outside`, as a recording gives it, stands for; nothing for a word
-    // that names none.
-    static std::optional<ProgramExit> outside_end(std::string_view word) {
-        if (word == display_lost().outside) return display_lost();
-        return std::nullopt;
-    }
 };
 
 class FrontEnd {

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "console/colours.h"
-#include "console/program.h"
+#include "console/program_exit.h"
 #include "console/quote.h"
 
 namespace gamepack {

@@ -56,6 +56,18 @@ std::optional<Key> ctrl_letter(char32_t letter, Modifiers held) {
     return character(static_cast<uint8_t>(letter - 'a' + 1));
 }
 
+HeldKeys held_keys(unsigned modifiers, const ModifierBits& bits) {
+    HeldKeys held;
+    held.right_shift = (modifiers & bits.right_shift) != 0;
+    held.left_shift = (modifiers & bits.left_shift) != 0;
+    held.ctrl = (modifiers & bits.ctrl) != 0;
+    held.alt = (modifiers & bits.alt) != 0;
+    held.scroll_lock = (modifiers & bits.scroll_lock) != 0;
+    held.num_lock = (modifiers & bits.num_lock) != 0;
+    held.caps_lock = (modifiers & bits.caps_lock) != 0;
+    return held;
+}
+
 uint16_t shift_state(const HeldKeys& held) {
     uint16_t s = 0;
     if (held.right_shift) s |= kRightShift;
@@ -67,6 +79,10 @@ uint16_t shift_state(const HeldKeys& held) {
     if (held.caps_lock) s |= kCapsLock;
     if (held.insert) s |= kInsert;
     return s;
+}
+
+Modifiers modifiers_of(const HeldKeys& held) {
+    return Modifiers{held.left_shift || held.right_shift, held.ctrl, held.alt};
 }
 
 }  // namespace gamepack

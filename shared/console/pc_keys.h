@@ -51,8 +51,17 @@ struct HeldKeys {
     bool scroll_lock = false, num_lock = false, caps_lock = false, insert = false;
 };
 
+// Which bits of a front end's own word of modifiers stand for each key held.
+struct ModifierBits {
+    unsigned right_shift, left_shift, ctrl, alt, scroll_lock, num_lock, caps_lock;
+};
+// What a front end's word of modifiers holds (the insert state is not among them).
+HeldKeys held_keys(unsigned modifiers, const ModifierBits& bits);
+
 // The PC's shift-state word for what is held.
 uint16_t shift_state(const HeldKeys& held);
+// The modifiers among what is held (either Shift key is Shift).
+Modifiers modifiers_of(const HeldKeys& held);
 
 // Ctrl+letter, by the letter of the player's layout (either case): the codes 1 to 26.
 // Nothing for another character, without Ctrl, or with Alt.

@@ -295,12 +295,4 @@ int run_program(const std::string& name, int argc, char** argv,
     return status;
 }
 
-void fail_program(const std::string& report) {
-    throw ProgramExit{ProgramExit::kFailure, report};
-}
-
-void end_program() {
-    throw ProgramExit{ProgramExit::kNormal, {}};
-}
-
 }  // namespace gamepack

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "console/machine.h"
+#include "console/program_exit.h"
 
 namespace gamepack {
 
@@ -14,10 +15,5 @@ namespace gamepack {
 // 1 an internal error or a bad harness variable.
 int run_program(const std::string& name, int argc, char** argv,
                 const std::function<void(Machine&)>& body);
-
-// Ends the program on one of its own failure paths, after it has shown its report.
-[[noreturn]] void fail_program(const std::string& report);
-// Ends the program normally from anywhere.
-[[noreturn]] void end_program();
 
 }  // namespace gamepack

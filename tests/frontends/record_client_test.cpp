@@ -6,7 +6,7 @@
 #include <map>
 #include <sstream>
 
-#include "console/sdl/view.h"
+#include "console/view/view.h"
 #include "real_clients.h"
 #include "rollgrid/scenario.h"
 #include "support/program_run.h"

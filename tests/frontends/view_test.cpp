@@ -1,5 +1,8 @@
-// Where the window puts the picture and the cursor, and how the terminal shows colours;
-// each part built where its front end is.
+// Where the window and the page put the picture and the cursor (the view, in every
+// build), how the window knows a graphics card, and how the terminal shows colours
+// (each where its front end is built).
+#include "console/view/view.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -15,7 +18,6 @@
 #include <string>
 
 #include "console/sdl/graphics_card.h"
-#include "console/sdl/view.h"
 #endif
 #ifdef GAMEPACK_HAVE_TERMINAL
 #include "console/terminal/terminal_colours.h"
@@ -28,7 +30,6 @@ namespace {
 namespace fs = std::filesystem;
 #endif
 
-#ifdef GAMEPACK_HAVE_SDL
 TEST(WindowLayout, FourThreeAreaSnapsToWholeMultiplesWhenLittleIsLost) {
     struct Case {
         int out_w, out_h;
@@ -196,6 +197,7 @@ TEST(WindowScaler, ABoxInTheBarsBesideThePictureIsDrawnWithinItself) {
     }
 }
 
+#ifdef GAMEPACK_HAVE_SDL
 // A graphics card is one the kernel gives a render node for, or NVIDIA's own device; a
 // display adapter without rendering (a card node alone) is none.
 TEST(WindowRenderer, AGraphicsCardIsARenderNodeOrNvidiasDevice) {

@@ -7,7 +7,7 @@
 #include <set>
 #include <tuple>
 
-#include "console/sdl/audio.h"
+#include "console/audio/audio.h"
 #include "console/sound_timeline.h"
 #include "real_clients.h"
 #include "support/close_window.h"

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "console/keyboard.h"
-#include "console/program.h"
 #include "support.h"
 
 namespace gamepack::turngate_test {

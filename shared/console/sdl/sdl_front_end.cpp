@@ -11,30 +11,30 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <limits>
 #include <optional>
 #include <vector>
 
+#include "console/audio/audio.h"
+#include "console/audio/quiet_stderr.h"
+#include "console/audio/session_bus.h"
 #include "console/colours.h"
 #include "console/cp437.h"
+#include "console/frame_pace.h"
 #include "console/keyboard.h"
 #include "console/machine.h"
 #include "console/pc_keys.h"
 #include "console/picture/png.h"
 #include "console/printer/lp_printer.h"
 #include "console/render.h"
-#include "console/sdl/audio.h"
 #include "console/sdl/display_connection.h"
 #include "console/sdl/graphics_card.h"
-#include "console/sdl/quiet_stderr.h"
-#include "console/sdl/session_bus.h"
-#include "console/sdl/view.h"
+#include "console/view/player_input.h"
+#include "console/view/view.h"
 
 namespace gamepack {
 
 namespace {
 
-constexpr int64_t kFrameUs = 16'000;   // at most about 60 pictures a second
 constexpr int64_t kBlinkUs = 250'000;  // the cursor blinks every quarter second
 constexpr int64_t kLookUs = 20'000;    // events are read from the display at least this often
 constexpr int kWidth = view::kPictureWidth, kHeight = view::kPictureHeight;
@@ -105,9 +105,12 @@ const CursorKey* cursor_key(SDL_Scancode code, SDL_Scancode CursorKey::*which) {
     return nullptr;
 }
 
+// The shift keys, Ctrl, Alt and the locks in SDL's word of modifiers.
+constexpr ModifierBits kModifierBits{KMOD_RSHIFT, KMOD_LSHIFT, KMOD_CTRL, KMOD_ALT,
+                                     KMOD_SCROLL, KMOD_NUM,    KMOD_CAPS};
+
 Modifiers held(const SDL_Keysym& ks) {
-    return Modifiers{(ks.mod & KMOD_SHIFT) != 0, (ks.mod & KMOD_CTRL) != 0,
-                     (ks.mod & KMOD_ALT) != 0};
+    return modifiers_of(held_keys(ks.mod, kModifierBits));
 }
 
 // The PC's code for a key that brings no text: cursor and editing keys, function
@@ -286,10 +289,8 @@ class SdlFrontEnd : public FrontEnd {
     void sleep_us(Machine& pc, int64_t us) override {
         if (pc.close_requested() || display_connection_lost() || us <= 0) return;
         // Wake in time for a picture that is waiting for its frame, or the cursor's blink.
-        int64_t wait_us = us;
+        int64_t wait_us = frames_.sleep_us(pc, us);
         const int64_t now = pc.frame_us();
-        if (pc.picture_serial() != shown_serial_ || redraw_)
-            wait_us = std::min(wait_us, std::max<int64_t>(0, last_present_us_ + kFrameUs - now));
         if (blinking(pc)) wait_us = std::min(wait_us, kBlinkUs - now % kBlinkUs);
         const int ms = static_cast<int>(std::clamp<int64_t>((wait_us + 999) / 1000, 0, 1000));
         if (display_fd_ >= 0) {
@@ -326,15 +327,9 @@ class SdlFrontEnd : public FrontEnd {
         if (how.status == ProgramExit::kFailure && !pc.close_requested() &&
             !display_connection_lost()) {
             // The report stays in the window, as the screen of the time kept it, until
-            // a key or the close button; the machine's wait pumps the window meanwhile.
+            // a key or the close button.
             force_present(pc);
-            keeping_report_ = true;
-            try {
-                pc.wait_until_us(std::numeric_limits<int64_t>::max(),
-                                 [this] { return report_key_; });
-            } catch (const ProgramExit&) {
-                // closed
-            }
+            input_.keep_report(pc);
         }
         speaker_.close();
         if (!display_connection_lost()) SDL_StopTextInput();
@@ -384,23 +379,19 @@ class SdlFrontEnd : public FrontEnd {
                 else if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                          ev.window.event == SDL_WINDOWEVENT_EXPOSED ||
                          ev.window.event == SDL_WINDOWEVENT_RESTORED)
-                    redraw_ = true;
+                    frames_.redraw();
                 break;
             case SDL_RENDER_TARGETS_RESET:
             case SDL_RENDER_DEVICE_RESET:
                 picture_valid_ = ev.type != SDL_RENDER_DEVICE_RESET && picture_valid_;
                 scaled_valid_ = frame_valid_ = false;
-                redraw_ = true;
+                frames_.redraw();
                 break;
             case SDL_TEXTINPUT: {
                 // A keypad key that brings a digit has Num Lock on: the digit is the key.
                 pending_keypad_.reset();
                 const std::string_view text(ev.text.text);
-                for (size_t pos = 0; pos < text.size();) {
-                    const int code = unicode_to_cp437(decode_utf8(text, pos));
-                    if (code > 0 && code <= 255 && !keeping_report_)
-                        pc.input(InputEvent::key_press(Key{static_cast<uint8_t>(code), 0, 0}));
-                }
+                for (size_t pos = 0; pos < text.size();) input_.text(pc, decode_utf8(text, pos));
                 break;
             }
             case SDL_KEYDOWN:
@@ -431,16 +422,13 @@ class SdlFrontEnd : public FrontEnd {
     }
 
     void key_down(Machine& pc, const SDL_Keysym& ks) {
-        if (keeping_report_) {
-            report_key_ = report_key_ || !is_modifier(ks.scancode);
-            return;
-        }
+        if (!input_.reaches_program(is_modifier(ks.scancode))) return;
         const bool alt = (ks.mod & KMOD_ALT) != 0;
         if (alt && (ks.scancode == SDL_SCANCODE_RETURN || ks.scancode == SDL_SCANCODE_KP_ENTER)) {
             const bool full =
                 (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
             SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-            redraw_ = true;
+            frames_.redraw();
             return;
         }
         if (ks.scancode == SDL_SCANCODE_F12) {
@@ -453,19 +441,14 @@ class SdlFrontEnd : public FrontEnd {
             pending_keypad_ = key;
             return;
         }
-        if (const auto key = key_for(ks)) push_key(pc, *key);
-    }
-
-    void push_key(Machine& pc, const Key& key) {
-        if (key.ch == 0 && key.scan == scan::kIns) insert_on_ = !insert_on_;
-        pc.input(InputEvent::key_press(key));
+        if (const auto key = key_for(ks)) input_.key(pc, *key);
     }
 
     void flush_keypad(Machine& pc) {
         if (!pending_keypad_) return;
         const Key key = *pending_keypad_;
         pending_keypad_.reset();
-        push_key(pc, key);
+        input_.key(pc, key);
     }
 
     // Window pixels (in points) to the pointer on the picture; the driver keeps it within
@@ -478,39 +461,19 @@ class SdlFrontEnd : public FrontEnd {
             x = static_cast<int>(static_cast<long>(x) * ow / ww);
             y = static_cast<int>(static_cast<long>(y) * oh / wh);
         }
-        int px = 0, py = 0;
-        view::to_picture(layout_, x, y, px, py);
-        pc.input(InputEvent::pointer(px, py, buttons_));
+        input_.pointer(pc, layout_, x, y, buttons_);
         reported_x_ = pc.mouse_state().x;
         reported_y_ = pc.mouse_state().y;
     }
 
     void after_events(Machine& pc) {
         // The shift state follows the real modifiers.
-        const SDL_Keymod mod = SDL_GetModState();
-        HeldKeys held;
-        held.right_shift = (mod & KMOD_RSHIFT) != 0;
-        held.left_shift = (mod & KMOD_LSHIFT) != 0;
-        held.ctrl = (mod & KMOD_CTRL) != 0;
-        held.alt = (mod & KMOD_ALT) != 0;
-        held.scroll_lock = (mod & KMOD_SCROLL) != 0;
-        held.num_lock = (mod & KMOD_NUM) != 0;
-        held.caps_lock = (mod & KMOD_CAPS) != 0;
-        held.insert = insert_on_;
-        const uint16_t s = shift_state(held);
-        if (s != shift_sent_) {
-            shift_sent_ = s;
-            pc.input(InputEvent::shift_state(s));
-        }
+        input_.held(pc, held_keys(SDL_GetModState(), kModifierBits));
 
-        // The pointer: shown as the program asks (and for the pack's menu), and moved
-        // where the program moves it.
+        // The pointer: shown as the program asks, and moved where it moves it.
+        if (const auto shown = input_.pointer_change(pc))
+            SDL_ShowCursor(*shown ? SDL_ENABLE : SDL_DISABLE);
         const MouseDriver& m = pc.mouse_state();
-        const bool shown = m.shown || pc.menu_open();
-        if (shown != pointer_shown_) {
-            pointer_shown_ = shown;
-            SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
-        }
         if (m.x != reported_x_ || m.y != reported_y_) {
             reported_x_ = m.x;
             reported_y_ = m.y;
@@ -535,15 +498,13 @@ class SdlFrontEnd : public FrontEnd {
 
     void maybe_present(Machine& pc) {
         const bool cursor_now = blinking(pc) && blink_on(pc);
-        const bool same_picture = pc.picture_serial() == shown_serial_ && !redraw_;
-        if (same_picture && cursor_now == cursor_drawn_) return;
-        if (pc.frame_us() - last_present_us_ < kFrameUs) return;
+        if (!frames_.waiting(pc) && cursor_now == cursor_drawn_) return;
+        if (!frames_.due(pc)) return;
         present(pc);
     }
 
     void force_present(Machine& pc) {
-        shown_serial_ = pc.picture_serial() - 1;
-        redraw_ = true;
+        frames_.renew(pc);
         present(pc);
     }
 
@@ -557,9 +518,8 @@ class SdlFrontEnd : public FrontEnd {
             SDL_ShowWindow(window_.get());
             shown_ = true;
         }
-        last_present_us_ = pc.frame_us();
-        const bool resend = redraw_;
-        redraw_ = false;
+        const FramePace::Frame frame = frames_.show(pc);
+        const bool resend = frame.redraw;
         int ow = 0, oh = 0;
         SDL_GetRendererOutputSize(renderer_.get(), &ow, &oh);
         const view::Layout layout = view::fit(ow, oh);
@@ -568,8 +528,7 @@ class SdlFrontEnd : public FrontEnd {
         frame_h_ = oh;
         layout_ = layout;
         Region changed;
-        if (pc.picture_serial() != shown_serial_) {
-            shown_serial_ = pc.picture_serial();
+        if (frame.picture_changed) {
             for (const Box& box : pc.take_picture_changes().region)
                 changed.add(render_box(pc, picture_, box));
         }
@@ -581,7 +540,7 @@ class SdlFrontEnd : public FrontEnd {
             // The pointer is hidden over the picture (unless the program shows it) once
             // the first picture is out: making its empty shape can wait until then.
             pointer_hidden_once_ = true;
-            if (!pointer_shown_) SDL_ShowCursor(SDL_DISABLE);
+            if (!input_.pointer_shown()) SDL_ShowCursor(SDL_DISABLE);
         }
         pumped_us_ = -1;  // presenting can read events off the connection: look again soon
     }
@@ -813,17 +772,11 @@ class SdlFrontEnd : public FrontEnd {
     Speaker speaker_;
     bool shown_ = false;  // the window is mapped, with its first picture
 
-    uint64_t shown_serial_ = ~uint64_t{0};
-    int64_t last_present_us_ = -kFrameUs;
-    bool redraw_ = true;
+    FramePace frames_;
     bool cursor_drawn_ = false;
-    bool insert_on_ = false;
-    uint16_t shift_sent_ = 0;      // the shift state last handed to the machine
-    int buttons_ = 0;              // the mouse buttons held, as the window last reported them
-    bool keeping_report_ = false;  // a failure report is shown until a key
-    bool report_key_ = false;
+    view::PlayerInput input_{false};     // the window starts with the pointer hidden
+    int buttons_ = 0;                    // the mouse buttons held, as the window last reported them
     std::optional<Key> pending_keypad_;  // a keypad key waiting to see whether text follows
-    bool pointer_shown_ = false;
     bool pointer_hidden_once_ = false;
     int reported_x_ = 0, reported_y_ = 0;
 };

@@ -12,13 +12,14 @@
 #include <optional>
 #include <vector>
 
+#include "console/audio/audio.h"
 #include "console/cp437.h"
+#include "console/frame_pace.h"
 #include "console/keyboard.h"
 #include "console/machine.h"
 #include "console/menu/overlay.h"
 #include "console/printer/lp_printer.h"
 #include "console/quote.h"
-#include "console/sdl/audio.h"
 #include "console/terminal/terminal_colours.h"
 
 // After the machine's headers: curses defines macros with common names.
@@ -34,7 +35,6 @@ namespace gamepack {
 
 namespace {
 
-constexpr int64_t kFrameUs = 16'000;  // at most about 60 updates a second
 constexpr int kNeedColumns = 80, kNeedRows = 25;
 constexpr const char* kTooSmall = "Please make the terminal at least 80 columns by 25 rows.";
 // Ctrl+P opens the pack's menu as F11 does, for terminals that keep F11 for
@@ -246,8 +246,7 @@ class TerminalFrontEnd : public FrontEnd {
         if (too_small_) {
             // The machine waits, pumping, until the terminal is large enough again.
             show_too_small();
-        } else if (pc.picture_serial() != drawn_serial_ &&
-                   pc.frame_us() - last_draw_us_ >= kFrameUs) {
+        } else if (frames_.waiting(pc) && frames_.due(pc)) {
             draw(pc);
         }
         speaker_.keep_up(pc.sound(), pc.timeline_us(), screen_shown_);
@@ -261,8 +260,7 @@ class TerminalFrontEnd : public FrontEnd {
 
     void sleep_us(Machine& pc, int64_t us) override {
         if (us <= 0) return;
-        if (pc.picture_serial() != drawn_serial_)
-            us = std::min(us, std::max<int64_t>(0, last_draw_us_ + kFrameUs - pc.frame_us()));
+        us = frames_.sleep_us(pc, us);
         wait_for_input(static_cast<int>(std::clamp<int64_t>((us + 999) / 1000, 0, 1000)));
     }
 
@@ -355,7 +353,7 @@ class TerminalFrontEnd : public FrontEnd {
 
     void force_redraw() {
         shadow_.fill(Shown{});
-        drawn_serial_ = ~uint64_t{0};
+        frames_.redraw();
         too_small_shown_ = false;
         clearok(curscr, TRUE);
     }
@@ -474,8 +472,7 @@ class TerminalFrontEnd : public FrontEnd {
 
     // Sends the cells that changed since the last update, and the cursor.
     void draw(Machine& pc) {
-        drawn_serial_ = pc.picture_serial();
-        last_draw_us_ = pc.frame_us();
+        frames_.show(pc);
         if (too_small_) return;
         // With the pack's menu open: the menu over the screen, 80 columns of text.
         const bool menu = pc.menu_open();
@@ -532,9 +529,8 @@ class TerminalFrontEnd : public FrontEnd {
     std::map<int, int> ctrl_codes_;  // key codes the description gave the Ctrl variants
     Speaker speaker_;
     std::array<Shown, kNeedRows * kNeedColumns> shadow_{};
-    uint64_t drawn_serial_ = ~uint64_t{0};
+    FramePace frames_;
     bool screen_shown_ = false;  // the program's screen has been drawn
-    int64_t last_draw_us_ = -kFrameUs;
     int cursor_mode_ = -1;
     bool too_small_ = false;
     bool too_small_shown_ = false;

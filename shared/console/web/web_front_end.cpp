@@ -8,17 +8,17 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <limits>
 #include <optional>
 #include <string_view>
 #include <vector>
 
 #include "console/colours.h"
-#include "console/cp437.h"
+#include "console/frame_pace.h"
 #include "console/machine.h"
 #include "console/pc_keys.h"
 #include "console/render.h"
-#include "console/sdl/view.h"
+#include "console/view/player_input.h"
+#include "console/view/view.h"
 #include "tones/synth.h"
 
 extern "C" {
@@ -50,7 +50,6 @@ namespace gamepack {
 
 namespace {
 
-constexpr int64_t kFrameUs = 16'000;  // at most about 60 pictures a second
 // A program busy for this long without waiting gives the browser its turn all the same,
 // so the page shows what it draws and stays responsive.
 constexpr int64_t kYieldUs = 50'000;
@@ -137,6 +136,10 @@ bool is_modifier(std::string_view code) {
         if (code.substr(0, m.size()) == m) return true;
     return false;
 }
+
+// The shift keys, Ctrl, Alt and the locks among the page's modifier bits.
+constexpr ModifierBits kModifierBits{kModRightShift, kModLeftShift, kModCtrl,    kModAlt,
+                                     kModScrollLock, kModNumLock,   kModCapsLock};
 
 int64_t sample_at(int64_t us) {
     return us * kSampleRate / 1'000'000;
@@ -248,10 +251,7 @@ class WebFrontEnd : public FrontEnd {
         if (pc.close_requested() || us <= 0) return;
         // Wake in time for a picture that is waiting for its frame
         // and the voice.
-        int64_t wait_us = us;
-        const int64_t now = pc.frame_us();
-        if (pc.picture_serial() != shown_serial_ || redraw_)
-            wait_us = std::min(wait_us, std::max<int64_t>(0, last_present_us_ + kFrameUs - now));
+        int64_t wait_us = frames_.sleep_us(pc, us);
         if (voice_.behind(pc.sound())) wait_us = std::min(wait_us, kAudioWakeUs);
         gamepack_web_wait(static_cast<int>(std::clamp<int64_t>((wait_us + 999) / 1000, 0, 1000)));
         yielded_us_ = pc.frame_us();
@@ -260,15 +260,9 @@ class WebFrontEnd : public FrontEnd {
     void finish(Machine& pc, const ProgramExit& how) override {
         if (how.status == ProgramExit::kFailure && !pc.close_requested()) {
             // The report stays on the page, as the screen of the time kept it, until a
-            // key or the player leaves; the machine's wait pumps the page meanwhile.
+            // key or the player leaves.
             force_present(pc);
-            keeping_report_ = true;
-            try {
-                pc.wait_until_us(std::numeric_limits<int64_t>::max(),
-                                 [this] { return report_key_; });
-            } catch (const ProgramExit&) {
-                // left
-            }
+            input_.keep_report(pc);
         }
         pc.files().keep_in(nullptr);
     }
@@ -290,17 +284,14 @@ class WebFrontEnd : public FrontEnd {
                 case kModifiers:
                     modifiers_ = numbers[0];
                     break;
-                case kPointer: {
-                    int px = 0, py = 0;
-                    view::to_picture(layout_, numbers[0], numbers[1], px, py);
-                    pc.input(InputEvent::pointer(px, py, numbers[2] & 7));
+                case kPointer:
+                    input_.pointer(pc, layout_, numbers[0], numbers[1], numbers[2] & 7);
                     break;
-                }
                 case kResize:
                     canvas_w_ = std::max(numbers[0], 1);
                     canvas_h_ = std::max(numbers[1], 1);
                     layout_ = view::fit(canvas_w_, canvas_h_);
-                    redraw_ = true;
+                    frames_.redraw();
                     break;
                 case kClose:
                     pc.input(InputEvent::close());
@@ -313,54 +304,28 @@ class WebFrontEnd : public FrontEnd {
     }
 
     void key_down(Machine& pc, std::string_view code, char32_t character) {
-        if (keeping_report_) {
-            report_key_ = report_key_ || !is_modifier(code);
-            return;
-        }
-        const Modifiers held{(modifiers_ & (kModLeftShift | kModRightShift)) != 0,
-                             (modifiers_ & kModCtrl) != 0, (modifiers_ & kModAlt) != 0};
+        if (!input_.reaches_program(is_modifier(code))) return;
+        const Modifiers held =
+            modifiers_of(held_keys(static_cast<unsigned>(modifiers_), kModifierBits));
         const bool alt_graph = (modifiers_ & kModAltGraph) != 0;
         const NamedKey* named = named_key(code);
         // A keypad key that brings a digit or the point has Num Lock on: that is the key.
         if (named && !(named->keypad && character != 0)) {
-            push_key(pc, pc_key(named->key, held));
+            input_.key(pc, pc_key(named->key, held));
             return;
         }
         if (held.ctrl && !alt_graph) {
-            if (const auto key = ctrl_letter(character, held)) push_key(pc, *key);
+            if (const auto key = ctrl_letter(character, held)) input_.key(pc, *key);
             return;
         }
-        const int cp437 = character != 0 ? unicode_to_cp437(character) : -1;
-        if (cp437 > 0 && cp437 <= 255) push_key(pc, Key{static_cast<uint8_t>(cp437), 0, 0});
-    }
-
-    void push_key(Machine& pc, const Key& key) {
-        if (key.ch == 0 && key.scan == scan::kIns) insert_on_ = !insert_on_;
-        pc.input(InputEvent::key_press(key));
+        input_.text(pc, character);
     }
 
     void after_events(Machine& pc) {
         // The shift state follows the real modifiers.
-        HeldKeys held;
-        held.right_shift = (modifiers_ & kModRightShift) != 0;
-        held.left_shift = (modifiers_ & kModLeftShift) != 0;
-        held.ctrl = (modifiers_ & kModCtrl) != 0;
-        held.alt = (modifiers_ & kModAlt) != 0;
-        held.scroll_lock = (modifiers_ & kModScrollLock) != 0;
-        held.num_lock = (modifiers_ & kModNumLock) != 0;
-        held.caps_lock = (modifiers_ & kModCapsLock) != 0;
-        held.insert = insert_on_;
-        const uint16_t s = shift_state(held);
-        if (s != shift_sent_) {
-            shift_sent_ = s;
-            pc.input(InputEvent::shift_state(s));
-        }
+        input_.held(pc, held_keys(static_cast<unsigned>(modifiers_), kModifierBits));
         // The pointer is shown as the program asks.
-        const bool shown = pc.mouse_state().shown;
-        if (shown != pointer_shown_) {
-            pointer_shown_ = shown;
-            gamepack_web_pointer(shown ? 1 : 0);
-        }
+        if (const auto shown = input_.pointer_change(pc)) gamepack_web_pointer(*shown ? 1 : 0);
     }
 
     // The text cursor shows on the text screen where the program shows it; the page
@@ -380,14 +345,13 @@ class WebFrontEnd : public FrontEnd {
     }
 
     void maybe_present(Machine& pc) {
-        const bool same_picture = pc.picture_serial() == shown_serial_ && !redraw_;
-        if (same_picture && cursor_now(pc) == cursor_sent_) return;
-        if (pc.frame_us() - last_present_us_ < kFrameUs) return;
+        if (!frames_.waiting(pc) && cursor_now(pc) == cursor_sent_) return;
+        if (!frames_.due(pc)) return;
         present(pc);
     }
 
     void force_present(Machine& pc) {
-        shown_serial_ = pc.picture_serial() - 1;
+        frames_.renew(pc);
         present(pc);
     }
 
@@ -395,11 +359,8 @@ class WebFrontEnd : public FrontEnd {
     // the canvas (and the whole-number enlargement it is filtered from), and the text
     // cursor when it shows.
     void present(Machine& pc) {
-        last_present_us_ = pc.frame_us();
-        redraw_ = false;
         const uint8_t* rgba = nullptr;
-        if (pc.picture_serial() != shown_serial_) {
-            shown_serial_ = pc.picture_serial();
+        if (frames_.show(pc).picture_changed) {
             render_picture(pc, picture_);
             rgba_.resize(picture_.size() * 4);
             for (size_t i = 0; i < picture_.size(); ++i) {
@@ -423,17 +384,11 @@ class WebFrontEnd : public FrontEnd {
     view::Layout layout_ = view::fit(view::kPictureWidth, 480);
     std::vector<Rgb> picture_;
     std::vector<uint8_t> rgba_;
-    uint64_t shown_serial_ = ~uint64_t{0};
-    int64_t last_present_us_ = -kFrameUs;
+    FramePace frames_;
     int64_t yielded_us_ = 0;
-    bool redraw_ = true;
     std::array<int, 5> cursor_sent_{};  // the cursor of the last frame (cursor_now)
-    bool insert_on_ = false;
     int modifiers_ = 0;
-    uint16_t shift_sent_ = 0;
-    bool pointer_shown_ = true;    // the page starts with the pointer shown
-    bool keeping_report_ = false;  // a failure report is shown until a key
-    bool report_key_ = false;
+    view::PlayerInput input_{true};  // the page starts with the pointer shown
 };
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "console/sdl/view.h"
+#include "console/view/view.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The voice through an SDL audio device: renders the machine's sound timeline as it
-// plays. Both the window and the terminal use it; with no device the program plays on
-// silently.
+// plays. Both the window and the terminal use it; with no device (or in a build
+// without SDL, where no device ever opens) the program plays on silently.
 #include <algorithm>
 #include <atomic>
 #include <cstdint>

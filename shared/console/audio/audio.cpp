@@ -1,4 +1,4 @@
-#include "console/sdl/audio.h"
+#include "console/audio/audio.h"
 
 #include <SDL.h>
 
@@ -8,8 +8,8 @@
 #include <optional>
 #include <span>
 
-#include "console/sdl/quiet_stderr.h"
-#include "console/sdl/session_bus.h"
+#include "console/audio/quiet_stderr.h"
+#include "console/audio/session_bus.h"
 #include "tones/synth.h"
 
 namespace gamepack {
