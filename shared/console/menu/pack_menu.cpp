@@ -248,7 +248,9 @@ void PackMenu::draw_main(Overlay& o) const {
     } else if (!message_.empty()) {
         o.put(status, kItemLabel, message_, kTitleFg, kBoxBg);
     } else {
-        o.put(status + 1, kItemLabel, "F11 or Esc: back to the game", kHintFg, kBoxBg);
+        o.put(status + 1, kItemLabel,
+              at_start_ ? "F11 or Esc: a new game" : "F11 or Esc: back to the game", kHintFg,
+              kBoxBg);
     }
 }
 

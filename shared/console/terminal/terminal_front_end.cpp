@@ -76,30 +76,28 @@ void fatal_signal(int sig) {
     raise(sig);
 }
 
-// Interrupt, as Ctrl+C does in the program: ends it through the normal path; a second
-// one before that happened ends it at once.
-void interrupt_signal(int sig) {
-    if (g_interrupted) {
+// A signal that ends the program through the normal path: it is noted in `flag`,
+// which the front end reads; a second one before that happened ends it at once.
+void note_signal(volatile sig_atomic_t& flag, int sig) {
+    if (flag) {
         restore_from_signal();
         signal(sig, SIG_DFL);
         raise(sig);
         return;
     }
-    g_interrupted = 1;
+    flag = 1;
 }
 
-// A hang-up: the terminal went away. The program is closed through the normal path
-// (which saves the game in play), and the process then ends by the signal as it
-// would have; a second one before that ends it at once.
+// Interrupt, as Ctrl+C does in the program.
+void interrupt_signal(int sig) {
+    note_signal(g_interrupted, sig);
+}
+
+// A hang-up: the terminal went away. The program is closed (which saves the game in
+// play), and the process then ends by the signal as it would have.
 volatile sig_atomic_t g_hung_up = 0;
 void hang_up_signal(int sig) {
-    if (g_hung_up) {
-        restore_from_signal();
-        signal(sig, SIG_DFL);
-        raise(sig);
-        return;
-    }
-    g_hung_up = 1;
+    note_signal(g_hung_up, sig);
 }
 
 void restore_at_exit() {
