@@ -215,6 +215,7 @@ TEST(PackMenu, SlotListsShowEachSlotAndTheChosenOnesPicture) {
     PackMenu menu("Rollgrid", 125 * kSecond, false, false);
     std::array<SlotSummary, PackMenu::kSlots> slots{};
     slots[1].state = SlotSummary::State::kGame;
+    slots[1].program = "rollgrid";
     slots[1].saved_at = "2024-05-01 14:03:22";
     slots[1].moment_us = 3723 * kSecond;
     slots[1].picture.pixels.assign(SavePicture::kWidth * SavePicture::kHeight, Rgb{1, 2, 3});
@@ -227,7 +228,8 @@ TEST(PackMenu, SlotListsShowEachSlotAndTheChosenOnesPicture) {
     EXPECT_NE(find(o, "save the game").first, 0);
     const int first = find(o, "1  (empty)").first;
     ASSERT_NE(first, 0);
-    EXPECT_EQ(find(o, "2  2024-05-01 14:03:22  1:02:03 played").first, first + 1);
+    EXPECT_EQ(find(o, "Game      Saved                Played").first, first - 1);
+    EXPECT_EQ(find(o, "2  Rollgrid  2024-05-01 14:03:22  1:02:03").first, first + 1);
     EXPECT_EQ(find(o, "5  (cannot be loaded)").first, first + 4);
     EXPECT_EQ(find(o, "9  (empty)").first, first + 8);
     // Slot 2's picture, inside a frame and clear of the text.

@@ -56,6 +56,7 @@ TEST_F(SaveSlotsTest, SlotsLiveInSavesOfTheScoreFilesPlace) {
     EXPECT_EQ(*back, save_of("rollgrid", "1.0.0"));
     const SlotSummary s = slots.summary(4);
     EXPECT_EQ(s.state, SlotSummary::State::kGame);
+    EXPECT_EQ(s.program, "rollgrid");
     EXPECT_EQ(s.saved_at, "2024-05-01 14:03:22");
     EXPECT_EQ(s.moment_us, 61'000'000);
     EXPECT_EQ(s.picture, back->picture);

@@ -26,6 +26,8 @@ constexpr int kRewindState = kMainLeft + 14;
 constexpr int kSlotsTop = 3, kSlotsLeft = 4, kSlotsBottom = 22, kSlotsRight = 77;
 constexpr int kFirstSlotRow = kSlotsTop + 2;
 constexpr int kSlotText = kSlotsLeft + 3, kSlotTextEnd = kSlotsLeft + 46;
+// The columns of a slot's line: its game, when it was saved, how long it had been played.
+constexpr int kSlotGame = kSlotText + 3, kSlotSaved = kSlotGame + 10, kSlotPlayed = kSlotSaved + 21;
 // The chosen slot's picture: a frame whose inside is 20 cells (160 pixels) across.
 constexpr int kPictureTop = kFirstSlotRow, kPictureLeft = 53, kPictureBottom = kPictureTop + 8,
               kPictureRight = kPictureLeft + 21;
@@ -57,6 +59,12 @@ void single_frame(Overlay& o, int top, int left, int bottom, int right, int fg, 
 }
 
 }  // namespace
+
+std::string program_title(std::string program) {
+    if (!program.empty() && program[0] >= 'a' && program[0] <= 'z')
+        program[0] = static_cast<char>(program[0] - 'a' + 'A');
+    return program;
+}
 
 std::string play_time_text(int64_t us) {
     const int64_t s = std::max<int64_t>(us, 0) / 1'000'000;
@@ -260,28 +268,29 @@ void PackMenu::draw_slots(Overlay& o, bool pictures) const {
     const std::string title = " " + title_ + (saving ? ": save the game " : ": load a game ");
     o.put(kSlotsTop, kSlotsLeft + 1, centred(title, kSlotsRight - kSlotsLeft - 1, '\xCD'), kTitleFg,
           kBoxBg);
+    o.put(kFirstSlotRow - 1, kSlotGame, "Game", kHintFg, kBoxBg);
+    o.put(kFirstSlotRow - 1, kSlotSaved, "Saved", kHintFg, kBoxBg);
+    o.put(kFirstSlotRow - 1, kSlotPlayed, "Played", kHintFg, kBoxBg);
     for (int slot = 1; slot <= kSlots; ++slot) {
         const int row = kFirstSlotRow + slot - 1;
         const SlotSummary& s = slots_[static_cast<size_t>(slot - 1)];
         const bool chosen = slot == chosen_slot_;
         const int fg = chosen ? kChosenFg : kBoxFg, bg = chosen ? kChosenBg : kBoxBg;
         o.fill(row, kSlotsLeft + 2, row, kSlotTextEnd, fg, bg);
-        std::string text = std::to_string(slot) + "  ";
-        int text_fg = fg;
+        o.put(row, kSlotText, std::to_string(slot), fg, bg);
         switch (s.state) {
             case SlotSummary::State::kEmpty:
-                text += "(empty)";
-                if (!chosen) text_fg = kDimFg;
+                o.put(row, kSlotGame, "(empty)", chosen ? fg : kDimFg, bg);
                 break;
             case SlotSummary::State::kDamaged:
-                text += "(cannot be loaded)";
-                if (!chosen) text_fg = kDimFg;
+                o.put(row, kSlotGame, "(cannot be loaded)", chosen ? fg : kDimFg, bg);
                 break;
             case SlotSummary::State::kGame:
-                text += s.saved_at + "  " + play_time_text(s.moment_us) + " played";
+                o.put(row, kSlotGame, program_title(s.program), fg, bg);
+                o.put(row, kSlotSaved, s.saved_at, fg, bg);
+                o.put(row, kSlotPlayed, play_time_text(s.moment_us), fg, bg);
                 break;
         }
-        o.put(row, kSlotText, text, text_fg, bg);
     }
     if (pictures) {
         single_frame(o, kPictureTop, kPictureLeft, kPictureBottom, kPictureRight, kBoxFg, kBoxBg);

@@ -22,6 +22,7 @@ namespace gamepack {
 struct SlotSummary {
     enum class State { kEmpty, kGame, kDamaged };  // damaged: cannot be loaded, for any reason
     State state = State::kEmpty;
+    std::string program;    // whose game it is
     std::string saved_at;   // "YYYY-MM-DD HH:MM:SS"
     int64_t moment_us = 0;  // how long the game had been played
     SavePicture picture;
@@ -100,6 +101,9 @@ class PackMenu {
     std::array<SlotSummary, kSlots> slots_{};
     std::string message_;
 };
+
+// The program's name as players know it: "rollgrid" is Rollgrid.
+std::string program_title(std::string program);
 
 // "0:42" or "1:02:03": a span of the program's time, as the menu writes it.
 std::string play_time_text(int64_t us);

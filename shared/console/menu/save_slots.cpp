@@ -68,6 +68,7 @@ SlotSummary SaveSlots::summary(int slot) const {
         return s;
     }
     s.state = SlotSummary::State::kGame;
+    s.program = save->program;
     s.saved_at = save->saved_at;
     s.moment_us = save->moment_us;
     s.picture = save->picture;
