@@ -1,15 +1,21 @@
 #!/usr/bin/env node
-// The page's figures (bench/run starts it): the CPU of the browser's processes while a
-// game waits for a key, the size of the page's files compressed, and the time from
-// opening the page to its first picture. Headless Chromium (Debian's) through the
-// Playwright client that the page's tests install in tests/web.
+// The page's figures (bench/run starts it), each beside its budget: the size of each
+// program's files (its module, script and data) compressed as the page's server sends
+// them; the time from opening the page on a game to its first picture; and the CPU of
+// the browser's processes while a game waits for a key, measured in the same run as a
+// page of xterm.js whose cursor blinks at a prompt. Headless Chromium (Debian's)
+// through the Playwright client that the page's tests install in tests/web; xterm.js
+// from this folder's npm packages (the set-up installs them).
 'use strict';
 const fs = require('node:fs');
+const os = require('node:os');
 const path = require('node:path');
 const zlib = require('node:zlib');
 const web = require('../tests/web/support');
 
 const ticks = 100;  // clock ticks a second of /proc/PID/stat
+const kb = (n) => (n / 1024).toFixed(0) + ' KB';
+const games = ['kravidon', 'ecorama', 'rollgrid', 'turngate'];
 
 // The CPU seconds used so far by the browser's processes: every descendant of this
 // one whose name is chromium's.
@@ -62,60 +68,125 @@ async function waiting(page) {
   return last;
 }
 
-async function main() {
-  const seconds = Number(process.argv[2] || 10);
-  // Size: every file of the page, each compressed as a server would send it.
+// The browser's CPU as a share of one core while `page` sits as it is, in percent:
+// windows of `seconds` until two in a row agree (the browser goes on compiling a
+// program's hot code for a while after it starts). The last window, and all of them.
+async function idleShare(page, seconds) {
+  const shares = [];
+  for (let i = 0; i < 6; i++) {
+    const cpu0 = browserCpu();
+    const t0 = Date.now();
+    await page.waitForTimeout(seconds * 1000);
+    shares.push(100 * (browserCpu() - cpu0) / ((Date.now() - t0) / 1000));
+    const n = shares.length;
+    if (n >= 2 && Math.abs(shares[n - 1] - shares[n - 2]) <= 0.3) break;
+  }
+  return { share: shares[shares.length - 1], windows: shares.map((x) => x.toFixed(2)).join(', ') + ' %' };
+}
+
+// A folder with the page of xterm.js at a prompt, for the page's server.
+function xtermPage() {
+  const xterm = path.join(__dirname, 'node_modules', '@xterm', 'xterm');
+  if (!fs.existsSync(path.join(xterm, 'lib', 'xterm.js'))) return null;
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'gamepack-xterm-'));
+  fs.copyFileSync(path.join(__dirname, 'xterm.html'), path.join(folder, 'index.html'));
+  fs.copyFileSync(path.join(xterm, 'lib', 'xterm.js'), path.join(folder, 'xterm.js'));
+  fs.copyFileSync(path.join(xterm, 'css', 'xterm.css'), path.join(folder, 'xterm.css'));
+  return folder;
+}
+
+function sizes() {
+  // A program's files as the page's server sends them: gzip at its best (what the
+  // budget counts); brotli beside it, as a server that keeps it would send them.
+  const packed = (bytes) => zlib.gzipSync(bytes, { level: 9 }).length;
+  const brotli = (bytes) => zlib.brotliCompressSync(bytes, {
+    params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 11 } }).length;
+  for (const program of games.concat('testcard')) {
+    let raw = 0;
+    let gz = 0;
+    let br = 0;
+    const parts = [];
+    for (const ext of ['wasm', 'js', 'data']) {
+      const file = path.join(web.pageDir, program + '.' + ext);
+      if (!fs.existsSync(file)) continue;
+      const bytes = fs.readFileSync(file);
+      raw += bytes.length;
+      gz += packed(bytes);
+      br += brotli(bytes);
+      parts.push(ext + ' ' + kb(bytes.length));
+    }
+    console.log('web size, ' + program + ': ' + kb(gz) + ' compressed (gzip -9, as the page\'s server sends it; ' +
+      'brotli ' + kb(br) + '), ' + kb(raw) + ' as built (' + parts.join(', ') + '; budget 256 KB compressed)');
+  }
   let raw = 0;
-  let packed = 0;
+  let gz = 0;
   for (const name of fs.readdirSync(web.pageDir)) {
     const bytes = fs.readFileSync(path.join(web.pageDir, name));
     raw += bytes.length;
-    packed += zlib.gzipSync(bytes, { level: 9 }).length;
+    gz += packed(bytes);
   }
   const mb = (n) => (n / 1e6).toFixed(2);
-  console.log('web page size: ' + mb(packed) + ' MB compressed (gzip -9), ' + mb(raw) +
-    ' MB as built, for the four games and the test card (budget: 3 MB compressed)');
+  console.log('web page size: ' + mb(gz) + ' MB compressed (gzip -9), ' + mb(raw) +
+    ' MB as built, every file of the page (budget: 3 MB compressed)');
+}
 
+async function main() {
+  const seconds = Number(process.argv[2] || 10);
+  sizes();
   const server = await web.servePage();
   const browser = await web.launchBrowser();
+  const xtermFolder = xtermPage();
+  const xtermServer = xtermFolder ? await web.servePage(xtermFolder) : null;
   try {
     // The first picture: a fresh context each time (nothing cached), the page opened
-    // on a game; the median of five.
-    const times = [];
-    for (let i = 0; i < 5; i++) {
-      const page = await web.openPage(browser);
-      await page.goto(server.url + '#rollgrid');
-      await web.waitForFrames(page);
-      times.push((await web.pageState(page)).firstFrameAtMs);
-      await page.context().close();
+    // on the game; the median of five.
+    for (const game of games) {
+      const times = [];
+      for (let i = 0; i < 5; i++) {
+        const page = await web.openPage(browser);
+        await page.goto(server.url + '#' + game);
+        await web.waitForFrames(page);
+        times.push((await web.pageState(page)).firstFrameAtMs);
+        await page.context().close();
+      }
+      times.sort((a, b) => a - b);
+      console.log('web first picture, ' + game + ': ' + Math.round(times[2]) + ' ms from opening the page ' +
+        '(median of 5, served from localhost; ' + times.map(Math.round).join(', ') + ' ms; budget 150 ms; ' +
+        'the emulator for the web: 449 ms)');
     }
-    times.sort((a, b) => a - b);
-    console.log('web first picture: ' + Math.round(times[2]) + ' ms from opening the page to the first picture ' +
-      '(median of 5, served from localhost; ' + times.map(Math.round).join(', ') + ' ms; budget 1000 ms)');
 
-    // Idle: each game where it first waits for a key, once its title has drawn and its
-    // tune has ended. Kravidon's, Rollgrid's and Ecorama's titles ask a question with the
-    // text cursor blinking; Turngate's (a graphics screen) waits with no cursor. The
-    // browser goes on compiling the program's hot code for a while after it starts, so
-    // the figure is taken over windows of `seconds` until two in a row agree.
-    for (const game of ['kravidon', 'rollgrid', 'turngate', 'ecorama']) {
+    // Idle: a page of xterm.js at a prompt with its cursor blinking, then each game where
+    // it first waits for a key, once its title has drawn and its tune has ended.
+    // Kravidon's, Rollgrid's and Ecorama's titles ask a question with the text cursor
+    // blinking; Turngate's (a graphics screen) waits with no cursor.
+    let xterm = null;
+    if (xtermServer) {
+      const page = await web.openPage(browser);
+      await page.goto(xtermServer.url);
+      await page.waitForFunction(() => window.prompted, null, { timeout: 20000 });
+      await page.waitForTimeout(5000);
+      const { share, windows } = await idleShare(page, seconds);
+      xterm = share;
+      console.log('web idle cost, xterm.js at a prompt, its cursor blinking (headless chromium, the anchor): ' +
+        share.toFixed(2) + ' % of one core (windows of ' + seconds + ' s: ' + windows + ')');
+      await page.context().close();
+    } else {
+      console.log('web idle cost, xterm.js at a prompt: not measured (bench has no node_modules: the set-up installs them)');
+    }
+    const budget = xterm === null ? 2 : Math.min(2, 0.3 * xterm);
+    const budgetText = 'budget ' + budget.toFixed(2) + ' %: 2 %' +
+      (xterm === null ? '' : ' and 0.3 times xterm.js\'s ' + xterm.toFixed(2) + ' %');
+    for (const game of ['kravidon', 'rollgrid', 'ecorama', 'turngate']) {
       const page = await web.openPage(browser);
       await page.goto(server.url + '#' + game);
       await web.waitForFrames(page);
       const before = await waiting(page);
-      const shares = [];
-      for (let i = 0; i < 6; i++) {
-        const cpu0 = browserCpu();
-        const t0 = Date.now();
-        await page.waitForTimeout(seconds * 1000);
-        shares.push(100 * (browserCpu() - cpu0) / ((Date.now() - t0) / 1000));
-        const n = shares.length;
-        if (n >= 2 && Math.abs(shares[n - 1] - shares[n - 2]) <= 0.3) break;
-      }
+      const { share, windows } = await idleShare(page, seconds);
       const still = (await progress(page)) === before ? '' : ' (it drew or sounded meanwhile)';
-      console.log('web idle cost, ' + game + ' (headless chromium): ' + shares[shares.length - 1].toFixed(2) +
-        ' % of one core (all the browser\'s processes, waiting for a key at its title' + still + '; windows of ' +
-        seconds + ' s: ' + shares.map((x) => x.toFixed(2)).join(', ') + ' %; budget 2 %)');
+      const where = game === 'turngate' ? 'waiting for a key at its title' : 'at its title\'s question, the cursor blinking';
+      console.log('web idle cost, ' + game + ' (headless chromium): ' + share.toFixed(2) + ' % of one core (' +
+        'all the browser\'s processes, ' + where + still + '; windows of ' + seconds + ' s: ' + windows + '; ' +
+        budgetText + (xterm === null ? '' : '; ' + (share / xterm).toFixed(2) + ' times xterm.js') + ')');
       await page.context().close();
     }
     // The browser by itself, for comparison: an empty page.
@@ -131,6 +202,8 @@ async function main() {
   } finally {
     await browser.close();
     server.stop();
+    if (xtermServer) xtermServer.stop();
+    if (xtermFolder) fs.rmSync(xtermFolder, { recursive: true, force: true });
   }
 }
 

@@ -9,7 +9,8 @@
 #   scripts/setup.sh web           what building the page needs (Debian's emscripten
 #                                  and node); configures build-web/. Builds nothing.
 #   scripts/setup.sh test [PRESET] the test tools as well (among them emscripten, node,
-#                                  chromium and the npm packages of the page's tests);
+#                                  chromium and the npm packages of the page's tests
+#                                  and benchmark);
 #                                  configures PRESET (default: default) with the tests
 #                                  and builds all of it. The page itself is built by its
 #                                  tests (tests/web/run build). Stops when the node on
@@ -82,18 +83,21 @@ if [ "$mode" = web ]; then
     exit 0
 fi
 
-# The page's tests: Playwright's client from npm, installed as the lock file says
-# whenever it changed. The node on PATH runs them, so it must fit what the lock file's
-# packages ask for; npm's own warnings are shown.
-if ! unfit=$(node scripts/node-engines.js tests/web/package-lock.json); then
-    echo "setup: ${unfit:-node cannot run scripts/node-engines.js}" >&2
-    exit 1
-fi
-if ! cmp -s tests/web/package-lock.json tests/web/node_modules/.gamepack-lock; then
-    echo "setup: installing the npm packages of tests/web" >&2
-    (cd tests/web && npm ci --engine-strict --no-audit --no-fund >/dev/null)
-    cp tests/web/package-lock.json tests/web/node_modules/.gamepack-lock
-fi
+# The page's tests: Playwright's client from npm; the page's benchmark: xterm.js, the
+# terminal it measures the page beside. Each installed as its lock file says whenever it
+# changed. The node on PATH runs them, so it must fit what the lock files' packages ask
+# for; npm's own warnings are shown.
+for folder in tests/web bench; do
+    if ! unfit=$(node scripts/node-engines.js "$folder/package-lock.json"); then
+        echo "setup: ${unfit:-node cannot run scripts/node-engines.js}" >&2
+        exit 1
+    fi
+    if ! cmp -s "$folder/package-lock.json" "$folder/node_modules/.gamepack-lock"; then
+        echo "setup: installing the npm packages of $folder" >&2
+        (cd "$folder" && npm ci --engine-strict --no-audit --no-fund >/dev/null)
+        cp "$folder/package-lock.json" "$folder/node_modules/.gamepack-lock"
+    fi
+done
 
 cmake --preset "$preset" -DGAMEPACK_TESTS=ON -DGAMEPACK_WERROR="${GAMEPACK_WERROR:-OFF}" >/dev/null
 cmake --build --preset "$preset" -- -k 0

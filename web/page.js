@@ -2,6 +2,9 @@
 // (Module.gamepackHost, reached from shared/console/web/web_library.js): the canvas
 // the picture is drawn on, the queue of key, modifier, pointer, resize and close
 // events, the waits that give the browser its turn, and the voice through Web Audio.
+// Over the game, a bar of controls: leave the game, fullscreen, and a place for the
+// pack's menu. The page's files are kept by a service worker (service-worker.js), so
+// that after the first visit the pack opens and plays without the server.
 'use strict';
 
 (function () {
@@ -20,7 +23,10 @@
   const list = document.getElementById('list');
   const gameSection = document.getElementById('game');
   const canvas = document.getElementById('screen');
+  const bar = document.getElementById('bar');
   const leave = document.getElementById('leave');
+  const fullscreen = document.getElementById('fullscreen');
+  const playing = document.getElementById('playing');
   const message = document.getElementById('message');
   const context = canvas.getContext('2d');
 
@@ -77,6 +83,7 @@
   let audioRest = null; // the timer that lets the audio output rest
   let startedMs = 0;
   let running = null; // the module of the program running
+  let newBuild = false; // the service worker took a new build during a game
 
   function wakeNow() {
     if (!waking) return;
@@ -113,7 +120,8 @@
   }
 
   window.addEventListener('keydown', function (e) {
-    if (!state.game || e.target === leave) return;
+    // Keys given to the bar's buttons are theirs.
+    if (!state.game || bar.contains(e.target)) return;
     if (audio && audio.state === 'suspended') audio.resume();
     trackShift(e, true);
     // The character the key brings in the player's layout; none for a named key.
@@ -124,7 +132,7 @@
     e.preventDefault();
   });
   window.addEventListener('keyup', function (e) {
-    if (!state.game) return;
+    if (!state.game || bar.contains(e.target)) return;
     trackShift(e, false);
     push(MODIFIERS, [modifiers(e), 0, 0, 0]);
     e.preventDefault();
@@ -160,6 +168,28 @@
   new ResizeObserver(fitCanvas).observe(canvas);
 
   leave.addEventListener('click', () => push(CLOSE, [0, 0, 0, 0]));
+
+  // Fullscreen: the game and its bar fill the screen. Esc stays the game's key where
+  // the browser lets the page have it (Keyboard Lock); the button leaves fullscreen.
+  function showFullscreen() {
+    const on = document.fullscreenElement === gameSection;
+    fullscreen.textContent = on ? 'Leave fullscreen' : 'Fullscreen';
+    fullscreen.setAttribute('aria-pressed', on ? 'true' : 'false');
+  }
+  fullscreen.addEventListener('click', function () {
+    const keyboard = navigator.keyboard;
+    if (document.fullscreenElement) {
+      if (keyboard && keyboard.unlock) keyboard.unlock();
+      document.exitFullscreen().catch(() => {});
+    } else if (gameSection.requestFullscreen) {
+      gameSection.requestFullscreen().then(function () {
+        if (keyboard && keyboard.lock) return keyboard.lock(['Escape']);
+      }).catch(() => {});
+    }
+    canvas.focus();
+  });
+  document.addEventListener('fullscreenchange', showFullscreen);
+  if (!document.fullscreenEnabled) fullscreen.hidden = true;
 
   // frame: the canvas size the program placed the picture for, the 4:3 area (x, y,
   // width, height), the whole-number enlargement, and the text cursor (x, y, width,
@@ -310,9 +340,14 @@
     state.game = null;
     running = null;
     events = [];
+    if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
     gameSection.hidden = true;
     list.hidden = false;
     if (location.hash) history.replaceState(null, '', location.pathname + location.search);
+    if (newBuild) {
+      location.reload();
+      return;
+    }
     const first = document.querySelector('#games button');
     if (first) first.focus();
   }
@@ -343,6 +378,10 @@
     state.exitStatus = null;
     state.audio = [];
     message.textContent = '';
+    const button = document.querySelector('#games button[data-game="' + name + '"]');
+    const keys = button && button.parentNode.querySelector('.keys');
+    playing.textContent = (button ? button.querySelector('.name').textContent : name) +
+      (keys ? ' \u2014 ' + keys.textContent : '');
     list.hidden = true;
     gameSection.hidden = false;
     events = [];
@@ -385,4 +424,24 @@
   }
   window.addEventListener('hashchange', startWanted);
   if (location.hash) startWanted(); else showList();
+
+  // The service worker keeps the page's files for visits without the server. It is
+  // registered once the page has settled, so that fetching every program for later
+  // does not hold up the first one. A new build that it takes while the list shows
+  // loads at once; during a game, when the list is back.
+  state.offlineReady = false;
+  function keepFiles() {
+    if (!('serviceWorker' in navigator)) return;
+    const hadController = !!navigator.serviceWorker.controller;
+    navigator.serviceWorker.register('service-worker.js').then(() => navigator.serviceWorker.ready).then(function () {
+      state.offlineReady = true;
+    }).catch((e) => console.warn('The page\'s files are not kept for offline use: ' + e));
+    navigator.serviceWorker.addEventListener('controllerchange', function () {
+      if (!hadController) return;  // the first worker takes over the page as it is
+      if (!state.game) location.reload();
+      else newBuild = true;
+    });
+  }
+  const settled = () => setTimeout(keepFiles, 1000);
+  if (document.readyState === 'complete') settled(); else window.addEventListener('load', settled);
 })();

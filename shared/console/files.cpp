@@ -373,7 +373,19 @@ Files::Saved Files::update(const std::string& path, FileKind kind, const Merge& 
     if (!folder.ok())
         return errno == ENOENT || errno == ENOTDIR ? Saved::kWriteFailed : Saved::kNoLock;
     if (!lock_within(folder.get(), lock_wait_)) return Saved::kNoLock;
-    if (storage_) storage_->refresh(path);
+    // The storage's lock (a page's), held from the read to the write however the update
+    // ends.
+    struct StorageUpdate {
+        FileStorage* storage;
+        const std::string& path;
+        StorageUpdate(FileStorage* s, const std::string& p) : storage(s), path(p) {
+            if (storage) storage->update_begins(path);
+        }
+        ~StorageUpdate() {
+            if (storage) storage->update_ends(path);
+        }
+    };
+    const StorageUpdate held(storage_, path);
     ReadProblem problem = ReadProblem::kNone;
     const std::optional<std::string> current = read_text(path, kind, &problem);
     // A table that is there but cannot be read is not this save's to replace.

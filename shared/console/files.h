@@ -46,14 +46,17 @@ class FileReadWatcher {
     virtual void file_read(const std::string& path, const std::optional<std::string>& bytes) = 0;
 };
 
-// Keeps the files of a place that forgets them (a page's memory) in lasting storage:
-// told before a locked update reads its file `path`, so that it reads what other runs
-// saved meanwhile (the file's folder stays), and after every file replaced, so that
-// it is kept.
+// Keeps the files of a place that forgets them (a page's memory) in lasting storage,
+// which other runs of the programs (other pages) share. A locked update of the file
+// `path` begins (before it reads the file) and ends (after it wrote the file, or
+// failed to) with the storage's own lock held in between, so that updates elsewhere
+// wait for it; when it begins, the storage reads in what others saved meanwhile (the
+// file's folder stays). Told after every file replaced, the storage keeps it.
 class FileStorage {
   public:
     virtual ~FileStorage() = default;
-    virtual void refresh(const std::string& path) = 0;
+    virtual void update_begins(const std::string& path) = 0;
+    virtual void update_ends(const std::string& path) = 0;
     virtual void saved(const std::string& path) = 0;
 };
 

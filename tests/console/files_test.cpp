@@ -529,6 +529,36 @@ TEST_F(FilesTest, AFileThatIsThereButCannotBeReadIsNeverReplaced) {
     }
 }
 
+// A lasting storage (the page's) holds its lock from before the update reads the file
+// to after it wrote it, whether the write worked or not, and reads in what another
+// page saved meanwhile: the merge sees it.
+TEST_F(FilesTest, UpdateHoldsTheStoragesLockFromTheReadToTheWrite) {
+    struct Storage : FileStorage {
+        std::vector<std::string> calls;
+        void update_begins(const std::string& path) override {
+            calls.push_back("begins");
+            std::ofstream(path, std::ios::binary) << "another page's\r\n";
+        }
+        void update_ends(const std::string&) override { calls.push_back("ends"); }
+        void saved(const std::string&) override { calls.push_back("saved"); }
+    } storage;
+    const fs::path path = root / "G.TOP";
+    const Files files;
+    files.keep_in(&storage);
+    const auto merge = [](const std::optional<std::string>& current) {
+        return current.value_or("") + "ours\r\n";
+    };
+    ASSERT_EQ(files.update(path.string(), FileKind::kScore, merge), Files::Saved::kYes);
+    EXPECT_EQ(contents(path), "another page's\r\nours\r\n");
+    EXPECT_EQ(storage.calls, (Lines{"begins", "saved", "ends"}));
+
+    storage.calls.clear();
+    files.inject_write_fault(3);
+    EXPECT_EQ(files.update(path.string(), FileKind::kScore, merge), Files::Saved::kWriteFailed);
+    EXPECT_EQ(storage.calls, (Lines{"begins", "ends"})) << "a failed write lets go of the lock too";
+    files.keep_in(nullptr);
+}
+
 TEST_F(FilesTest, ReplaceIntoAMissingFolderFails) {
     EXPECT_FALSE(Files().replace((root / "no/such/G.TOP").string(), "x"));
     EXPECT_EQ(names_in(root), std::set<std::string>{});

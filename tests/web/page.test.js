@@ -1,7 +1,8 @@
-// The first page and each game's start: the list names the four games with a picture
-// of each; a game starts in place from its button and shows its title as the harness
-// shows it at the same moment; leaving returns to the list; the text cursor shows in
-// its cell and blinks; no console error.
+// The first page and each program's start: the list names the four games and the test
+// card, each with a picture and a line of its keys; a program starts in place from its
+// button and shows its title as the harness shows it at the same moment; the bar above
+// it leaves it (back to the list) and fills the screen with it; the text cursor shows
+// in its cell and blinks; no console error.
 'use strict';
 const assert = require('node:assert');
 const { test } = require('node:test');
@@ -14,19 +15,26 @@ const games = [
   { name: 'ecorama', title: 'Ecorama' },
   { name: 'rollgrid', title: 'Rollgrid' },
   { name: 'turngate', title: 'Turngate' },
+  { name: 'testcard', title: 'Test card' },
 ];
 
-test('the list names the four games, each with its picture', async () => {
+test('the list names the four games and the test card, each with its picture and keys', async () => {
   const page = await web.openPage(served.browser);
   await page.goto(served.url);
+  await page.waitForFunction(() => Array.from(document.images).every((i) => i.complete), null,
+    { timeout: 10000 });
   const shown = await page.$$eval('#games button', (buttons) => buttons.map((b) => ({
     game: b.dataset.game,
     name: b.innerText.trim(),
     picture: b.querySelector('img').complete && b.querySelector('img').naturalWidth,
+    keys: b.parentNode.querySelector('.keys') ? b.parentNode.querySelector('.keys').innerText : '',
   })));
   assert.deepStrictEqual(shown.map((s) => s.name), games.map((g) => g.title));
   assert.deepStrictEqual(shown.map((s) => s.game), games.map((g) => g.name));
-  for (const s of shown) assert.ok(s.picture > 0, s.name + ' has no picture');
+  for (const s of shown) {
+    assert.ok(s.picture > 0, s.name + ' has no picture');
+    assert.match(s.keys, /^Keys: .*Esc|^Keys: .*Enter/, s.name + "'s keys");
+  }
   assert.deepStrictEqual(page.errors, []);
   await page.context().close();
 });
@@ -44,10 +52,7 @@ for (const game of games) {
     await web.waitForFrames(page);
     assert.strictEqual(await page.isVisible('#list'), false, 'the list gives way to the game');
     await page.clock.runFor(2000);
-    const l = await web.likeness(page, want);
-    console.log(game.name + ' title: ' + (l.farOffShare * 100).toFixed(3) + ' % of pixels far off, mean ' +
-      l.meanLevels.toFixed(3) + ' levels');
-    web.assertLike(l, game.name + "'s title");
+    await web.assertShowsLike(page, want, game.name + "'s title");
     // Leaving the game returns to the list.
     await page.clock.resume();
     await page.click('#leave');
@@ -57,6 +62,48 @@ for (const game of games) {
     await page.context().close();
   });
 }
+
+// The bar over a game: its Leave button is in plain sight, off the picture, and it and
+// the fullscreen button are buttons a player sees; fullscreen fills the screen with the
+// game and its bar, the keys still going to the game, and the button leaves it again.
+test('the bar shows Leave and Fullscreen above the picture, and fullscreen fills the screen', async () => {
+  const page = await web.openPage(served.browser, { viewport: { width: 1024, height: 700 } });
+  await page.goto(served.url + '#rollgrid');
+  await web.waitForFrames(page);
+  const look = await page.evaluate(() => {
+    const seen = (id) => {
+      const e = document.getElementById(id);
+      const r = e.getBoundingClientRect();
+      const style = getComputedStyle(e);
+      return { x: r.x, y: r.y, w: r.width, h: r.height, opacity: Number(style.opacity),
+        visible: style.visibility === 'visible' && !e.hidden, text: e.innerText };
+    };
+    const c = document.getElementById('screen').getBoundingClientRect();
+    const [x, y, w, h] = window.gamepackPage.area;
+    const ratio = window.devicePixelRatio || 1;
+    return { leave: seen('leave'), fullscreen: seen('fullscreen'), menu: seen('menu-place'),
+      picture: { x: c.x + x / ratio, y: c.y + y / ratio, w: w / ratio, h: h / ratio } };
+  });
+  for (const control of [look.leave, look.fullscreen]) {
+    assert.ok(control.visible && control.opacity === 1 && control.w > 40 && control.h > 20,
+      JSON.stringify(control) + ' is in plain sight');
+    assert.ok(control.y + control.h <= look.picture.y, JSON.stringify(control) + ' lies above the picture ' +
+      JSON.stringify(look.picture));
+  }
+  assert.match(look.leave.text, /Leave/);
+  assert.ok(look.leave.x < look.fullscreen.x && look.menu, 'a place for the menu in the bar');
+
+  // The button says what it does next once the browser has changed over.
+  await page.click('#fullscreen');
+  await page.waitForFunction(() => document.fullscreenElement === document.getElementById('game') &&
+    document.getElementById('fullscreen').textContent === 'Leave fullscreen', null, { timeout: 10000 });
+  assert.ok(await page.evaluate(() => document.activeElement.id === 'screen'), 'the keys go to the game');
+  await page.click('#fullscreen');
+  await page.waitForFunction(() => !document.fullscreenElement &&
+    document.getElementById('fullscreen').textContent === 'Fullscreen', null, { timeout: 10000 });
+  assert.deepStrictEqual(page.errors, []);
+  await page.context().close();
+});
 
 test('the text cursor shows in the cell where the program puts it, and blinks by itself', async () => {
   const screen = web.harness('kravidon', 'wait 12\n').screen.toString();

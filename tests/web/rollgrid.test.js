@@ -1,7 +1,8 @@
 // Rollgrid played on the page to its score box by a timed script, the page's clock
 // driven by the test as the harness drives its virtual clock: the score box shows as
 // the harness shows it, the score file is written to the browser's storage, and it is
-// still there, byte for byte the harness's, after a reload.
+// still there, byte for byte the harness's, after a reload. Two pages that save into
+// the same score file at the same moment both keep their result.
 'use strict';
 const assert = require('node:assert');
 const { test } = require('node:test');
@@ -11,7 +12,7 @@ const served = web.servedForTests();
 
 // Sound off, any key to start, then six tilts held ten seconds each (each press tips
 // the maze one step): thirteen balls end in the box, Space registers the win.
-function game() {
+function game(name) {
   const events = [[1.0, '"n"'], [1.1, '"x"']];
   const tilts = [[-2, -4], [-2, 2], [5, 1], [-5, -4], [5, 4], [-1, 1]];
   let t = 12.1;
@@ -29,7 +30,7 @@ function game() {
     at = [x, y];
   }
   const box = t + 6;  // the name typed and taken
-  events.push([t + 0.5, '<Space>'], [t + 4, '"Ann"'], [t + 5, '<Enter>']);
+  events.push([t + 0.5, '<Space>'], [t + 4, '"' + (name || 'Ann') + '"'], [t + 5, '<Enter>']);
   const end = [[box + 1, '<Space>'], [box + 3, '"n"']];
   return { events, box, end };
 }
@@ -48,10 +49,7 @@ test('Rollgrid plays to its score box, and the score is kept after a reload', as
   await page.goto(served.url + '#rollgrid');
   await web.waitForFrames(page);
   await web.playKeys(page, events, box);
-  const l = await web.likeness(page, atBox.png);
-  console.log('rollgrid score box: ' + (l.farOffShare * 100).toFixed(3) + ' % of pixels far off, mean ' +
-    l.meanLevels.toFixed(3) + ' levels');
-  web.assertLike(l, "Rollgrid's score box");
+  await web.assertShowsLike(page, atBox.png, "Rollgrid's score box");
   await web.playKeys(page, end.map(([t, k]) => [t - box, k]), 5);
   // Saving waits for the browser's storage, which takes real time: the clock runs on
   // until the game has ended.
@@ -74,4 +72,57 @@ test('Rollgrid plays to its score box, and the score is kept after a reload', as
   assert.strictEqual(Buffer.from(kept).toString('latin1'), whole.score.toString('latin1'));
   assert.deepStrictEqual(page.errors, []);
   await page.context().close();
+});
+
+// The score file as the program finds it in the storage of the pages' context: a page
+// of its own starts Rollgrid and reads it from the module's file system.
+async function storedScores(context, url) {
+  const page = await context.newPage();
+  await page.goto(url + '#rollgrid');
+  await page.waitForFunction(() => window.gamepackModule && window.gamepackPage.frames > 0, null,
+    { timeout: 20000 });
+  const bytes = await page.evaluate(() => Array.from(
+    window.gamepackModule.FS.readFile('/scores/rollgrid/gamepack/ROLLGRID.TOP')));
+  await page.close();
+  return Buffer.from(bytes).toString('latin1');
+}
+
+test('two pages saving the same score file at the same moment both keep their result', async () => {
+  // The same game in both pages, to the name of the score box; then Ann types her name
+  // in one and Bob his in the other, and both take their box with a key at once: the
+  // box saves then.
+  const { events, box } = game();
+  const before = events.slice(0, -2);
+  const pages = await web.openPages(served.browser, 2);
+  await pages[0].clock.install({ time: new Date('1990-01-01T11:59:59Z') });
+  await pages[0].clock.pauseAt(new Date('1990-01-01T12:00:00Z'));
+  for (const page of pages) {
+    await page.goto(served.url + '#rollgrid');
+    await web.waitForFrames(page);
+  }
+  const nameAt = events[events.length - 2][0];
+  await web.playKeys(pages, before, nameAt);
+  for (const [a, b] of [['A', 'B'], ['n', 'o'], ['n', 'b']]) {
+    await pages[0].keyboard.press(a);
+    await pages[1].keyboard.press(b);
+    await pages[0].clock.runFor(100);
+  }
+  await pages[0].clock.runFor(Math.round((box - 1 - nameAt - 0.3) * 1000));
+  for (const page of pages) await page.keyboard.press('Enter');
+  await pages[0].clock.runFor(2000);
+  await Promise.all(pages.map((page) => page.keyboard.press(' ')));
+  // Saving waits for the browser's storage, which takes real time.
+  for (let i = 0; i < 100; i++) {
+    const states = await Promise.all(pages.map(web.pageState));
+    if (states.every((s) => s.saved.length > 0)) break;
+    await pages[0].clock.runFor(100);
+  }
+  for (const page of pages) {
+    assert.deepStrictEqual((await web.pageState(page)).saved, ['/scores/rollgrid/gamepack/ROLLGRID.TOP']);
+  }
+  await pages[0].clock.resume();
+  const scores = await storedScores(pages[0].context(), served.url);
+  assert.ok(scores.includes('"Ann",') && scores.includes('"Bob",'), 'both results are kept:\n' + scores);
+  for (const page of pages) assert.deepStrictEqual(page.errors, []);
+  await pages[0].context().close();
 });

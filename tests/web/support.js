@@ -16,10 +16,11 @@ const pageDir = process.env.GAMEPACK_WEB_PAGE || path.join(source, 'build-web', 
 const binDir = process.env.GAMEPACK_BIN_DIR || path.join(source, 'build', 'bin');
 const browserPath = process.env.GAMEPACK_CHROMIUM || '/usr/bin/chromium';
 
-// Serves the built page on a free port of 127.0.0.1; resolves to its address.
-function servePage() {
+// Serves the built page (or the page in `folder`) on a free port of 127.0.0.1; resolves
+// to its address.
+function servePage(folder) {
   return new Promise(function (resolve, reject) {
-    const server = spawn(process.execPath, [path.join(source, 'scripts', 'serve-web.js'), pageDir, '0'],
+    const server = spawn(process.execPath, [path.join(source, 'scripts', 'serve-web.js'), folder || pageDir, '0'],
       { stdio: ['ignore', 'pipe', 'inherit'] });
     let out = '';
     server.stdout.on('data', function (chunk) {
@@ -54,17 +55,32 @@ function servedForTests() {
   return served;
 }
 
-// A page of its own browser context (its own storage), 1280x960 so that the 4:3 area
-// fills it, with every console error and uncaught exception kept in `errors`.
-async function openPage(browser, options) {
-  const contextOptions = Object.assign({ viewport: { width: 1280, height: 960 }, timezoneId: 'UTC' },
-    options || {});
-  const context = await browser.newContext(contextOptions);
-  const page = await context.newPage();
+// Keeps every console error and uncaught exception of `page` in `page.errors`, and
+// prints the exceptions as they come.
+function watchErrors(page) {
   page.errors = [];
   page.on('console', (m) => { if (m.type() === 'error') page.errors.push(m.text()); });
-  page.on('pageerror', (e) => page.errors.push(String(e)));
+  page.on('pageerror', (e) => {
+    page.errors.push(String(e));
+    console.log('page error: ' + (e.stack || e));
+  });
   return page;
+}
+
+// A page of its own browser context (its own storage), 1280x1000 so that the 4:3 area
+// fills the canvas under the game's bar (40 pixels), its errors watched.
+async function openPage(browser, options) {
+  const contextOptions = Object.assign({ viewport: { width: 1280, height: 1000 }, timezoneId: 'UTC' },
+    options || {});
+  const context = await browser.newContext(contextOptions);
+  return watchErrors(await context.newPage());
+}
+
+// `count` pages of one browser context (one storage, one clock), as openPage makes them.
+async function openPages(browser, count) {
+  const pages = [await openPage(browser)];
+  while (pages.length < count) pages.push(watchErrors(await pages[0].context().newPage()));
+  return pages;
 }
 
 const pageState = (page) => page.evaluate(() => {
@@ -156,9 +172,19 @@ function assertLike(l, what, pixels) {
     ' levels (at most ' + (share * 100).toFixed(3) + ' % and 6)');
 }
 
+// Compares what the page shows with the harness's PNG (likeness), prints how far off it
+// is, and asserts it within the tolerance (assertLike).
+async function assertShowsLike(page, harnessPng, what, pixels) {
+  const l = await likeness(page, harnessPng);
+  console.log(what + ': ' + (l.farOffShare * 100).toFixed(3) + ' % of pixels far off, mean ' +
+    l.meanLevels.toFixed(3) + ' levels');
+  assertLike(l, what, pixels);
+}
+
 module.exports = {
-  source, pageDir, binDir, servePage, launchBrowser, servedForTests, openPage, pageState, waitForFrames, harness,
-  likeness, assertLike,
+  source, pageDir, binDir, servePage, launchBrowser, servedForTests, openPage, openPages, pageState, waitForFrames,
+  harness,
+  likeness, assertLike, assertShowsLike,
 };
 
 // A timed key script: [seconds from the program's start, key] pairs, where a key is
@@ -209,8 +235,11 @@ async function onPage(page, x, y) {
 // Plays the keys (and the mouse) on a page whose clock was installed and paused at the
 // program's start: time runs on to each event's moment (every timer firing as it
 // comes), the key is pressed or the mouse moved, and at the end time runs on to
-// `endAt`.
-async function playKeys(page, events, endAt) {
+// `endAt`. Given pages of one context (one clock), each key goes to each page in turn,
+// at the same moment.
+async function playKeys(pages, events, endAt) {
+  if (!Array.isArray(pages)) pages = [pages];
+  const page = pages[0];
   let now = 0;
   let left = false;
   const runTo = async (t) => {
@@ -228,7 +257,7 @@ async function playKeys(page, events, endAt) {
       if (!(buttons & 1) && left) await page.mouse.up();
       left = (buttons & 1) !== 0;
     } else {
-      await page.keyboard.press(key);
+      for (const p of pages) await p.keyboard.press(key);
     }
   }
   if (endAt !== undefined) await runTo(endAt);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
 #include <thread>
 
 #include "console/headless/outputs.h"
@@ -61,11 +60,7 @@ void HeadlessFrontEnd::sleep_us(Machine& pc, int64_t us) {
 
 bool HeadlessFrontEnd::print_page(Machine&, const std::vector<std::string>& cp437_lines) {
     if (settings_.printer_path.empty()) return false;
-    std::ofstream out(settings_.printer_path, std::ios::binary | std::ios::app);
-    const std::string page = printer_page_text(cp437_lines);
-    out.write(page.data(), static_cast<std::streamsize>(page.size()));
-    out.close();
-    return static_cast<bool>(out);
+    return write_output_file(settings_.printer_path, printer_page_text(cp437_lines), true);
 }
 
 void HeadlessFrontEnd::finish(Machine&, const ProgramExit&) {

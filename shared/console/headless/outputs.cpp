@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <limits>
 
 #include "console/headless/screen_dump.h"
@@ -121,11 +120,11 @@ std::vector<std::string> SoundOutputs::finish(const SoundTimeline& timeline, int
     return errors;
 }
 
-bool write_output_file(const std::string& path, const std::string& content) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(content.data(), static_cast<std::streamsize>(content.size()));
-    out.close();
-    return static_cast<bool>(out);
+bool write_output_file(const std::string& path, const std::string& content, bool append) {
+    std::FILE* file = std::fopen(path.c_str(), append ? "ab" : "wb");
+    if (!file) return false;
+    const bool written = std::fwrite(content.data(), 1, content.size(), file) == content.size();
+    return std::fclose(file) == 0 && written;
 }
 
 std::vector<std::string> write_outputs(Machine& pc, const OutputPaths& paths, SoundOutputs* sound) {

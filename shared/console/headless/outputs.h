@@ -49,7 +49,8 @@ class SoundOutputs : public SoundFollower {
 std::vector<std::string> write_outputs(Machine& pc, const OutputPaths& paths,
                                        SoundOutputs* sound = nullptr);
 
-// Writes `content` to `path`; false when it could not.
-bool write_output_file(const std::string& path, const std::string& content);
+// Writes `content` to `path` (or adds it at its end, `append`); false when it could not.
+// Through the C library's files: the page's modules carry no streams and locales.
+bool write_output_file(const std::string& path, const std::string& content, bool append = false);
 
 }  // namespace gamepack

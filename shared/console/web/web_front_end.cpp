@@ -36,11 +36,15 @@ void gamepack_web_pointer(int shown);
 // Plays `count` samples from sample `first` of the voice (44,100 a second of machine
 // time); the machine is at sample `now`. `after_gap`: silence was skipped before them.
 void gamepack_web_play(const int16_t* samples, int count, double first, double now, int after_gap);
-// The browser's storage under `path`: mounted and read in; read in again (what other
-// pages saved meanwhile), keeping the folder `keep` that may not be saved yet; written
-// out after the file `saved` was replaced.
+// The browser's storage under `path`: mounted and read in; locked against the other
+// pages of the site (the browser's Web Locks: a page saving into the same storage
+// waits) and unlocked; read in again (what other pages saved meanwhile) before the file
+// `updated` is updated, keeping its folder that may not be saved yet; written out after
+// the file `saved` was replaced.
 void gamepack_web_open_storage(const char* path);
-void gamepack_web_load_storage(const char* path, const char* keep);
+void gamepack_web_lock_storage(const char* path);
+void gamepack_web_unlock_storage(const char* path);
+void gamepack_web_load_storage(const char* path, const char* updated);
 void gamepack_web_save_storage(const char* path, const char* saved);
 // The program ended with exit status `status`.
 void gamepack_web_exited(int status);
@@ -195,15 +199,18 @@ class WebVoice {
     std::vector<int16_t> chunk_;
 };
 
-// The score files' place in the browser's storage.
+// The score files' place in the browser's storage. Another page may run a program
+// that saves into the same place: an update holds the place's lock from reading what
+// is stored to writing it out, so that both pages' results are kept.
 class WebStorage : public FileStorage {
   public:
     explicit WebStorage(std::string path) : path_(std::move(path)) {}
     void open() { gamepack_web_open_storage(path_.c_str()); }
-    void refresh(const std::string& file) override {
-        const std::string folder = file.substr(0, file.rfind('/'));
-        gamepack_web_load_storage(path_.c_str(), folder.c_str());
+    void update_begins(const std::string& file) override {
+        gamepack_web_lock_storage(path_.c_str());
+        gamepack_web_load_storage(path_.c_str(), file.c_str());
     }
+    void update_ends(const std::string&) override { gamepack_web_unlock_storage(path_.c_str()); }
     void saved(const std::string& file) override {
         gamepack_web_save_storage(path_.c_str(), file.c_str());
     }

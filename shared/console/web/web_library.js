@@ -57,11 +57,42 @@ mergeInto(LibraryManager.library, {
     });
   },
 
+  // A page's update of its score files holds the lock of their storage, named after
+  // the storage's folder, for all the pages of the site (navigator.locks): from
+  // reading the storage in to writing it out. Without Web Locks there is no lock.
+  gamepack_web_lock_storage__deps: ['$Asyncify'],
+  gamepack_web_lock_storage: function (path) {
+    var name = 'gamepack-storage:' + UTF8ToString(path);
+    if (!navigator.locks) return;
+    return Asyncify.handleSleep(function (wakeUp) {
+      var held = false;
+      navigator.locks.request(name, function () {
+        return new Promise(function (release) {
+          held = true;
+          Module.gamepackReleaseStorage = release;
+          wakeUp();
+        });
+      }).catch(function (error) {
+        // The lock could not be had: the update goes on without it.
+        Module.gamepackHost.storageFailed(error);
+        if (!held) wakeUp();
+      });
+    });
+  },
+
+  gamepack_web_unlock_storage: function (path) {
+    var release = Module.gamepackReleaseStorage;
+    Module.gamepackReleaseStorage = null;
+    if (release) release();
+  },
+
   gamepack_web_load_storage__deps: ['$Asyncify', '$FS'],
   // Reading the storage in drops what was never written out, such as a folder just
-  // made for a file about to be saved: that folder is made again.
-  gamepack_web_load_storage: function (path, keep) {
-    var folder = UTF8ToString(keep);
+  // made for the file about to be saved: that folder is made again. The file's time as
+  // read in is kept for its save (below).
+  gamepack_web_load_storage: function (path, updated) {
+    var file = UTF8ToString(updated);
+    var folder = file.substring(0, file.lastIndexOf('/'));
     return Asyncify.handleSleep(function (wakeUp) {
       FS.syncfs(true, function (error) {
         if (error) Module.gamepackHost.storageFailed(error);
@@ -70,14 +101,32 @@ mergeInto(LibraryManager.library, {
         } catch (e) {
           // there already
         }
+        var times = Module.gamepackReadTimes = Module.gamepackReadTimes || {};
+        try {
+          times[file] = FS.stat(file).mtime.getTime();
+        } catch (e) {
+          delete times[file];
+        }
         wakeUp();
       });
     });
   },
 
+  // Writing the storage out copies each file whose time differs from the stored one's:
+  // a file saved in the same millisecond as the one it was read from (another page's,
+  // say) is marked a millisecond later, so that it is written out all the same.
   gamepack_web_save_storage__deps: ['$Asyncify', '$FS'],
   gamepack_web_save_storage: function (path, saved) {
     var file = UTF8ToString(saved);
+    var times = Module.gamepackReadTimes || {};
+    if (file in times) {
+      try {
+        if (FS.stat(file).mtime.getTime() <= times[file]) FS.utime(file, times[file] + 1, times[file] + 1);
+      } catch (e) {
+        // gone: nothing to write out
+      }
+      delete times[file];
+    }
     return Asyncify.handleSleep(function (wakeUp) {
       FS.syncfs(false, function (error) {
         if (error) Module.gamepackHost.storageFailed(error);
