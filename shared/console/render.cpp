@@ -131,6 +131,11 @@ void render_picture(const Machine& pc, std::vector<Rgb>& out) {
     render_box(pc, out, Box{0, 0, kWidth, kHeight});
 }
 
+void render_program_picture(const Machine& pc, std::vector<Rgb>& out) {
+    out.resize(static_cast<size_t>(kWidth) * kHeight);
+    render_plain(pc, out, Box{0, 0, kWidth, kHeight});
+}
+
 Box render_box(const Machine& pc, std::vector<Rgb>& out, const Box& box) {
     const Overlay* overlay = pc.menu_overlay();
     if (!overlay) return render_plain(pc, out, box);

@@ -319,6 +319,10 @@ TEST(MenuOnTheMachine, ThePictureAndTheDumpShowItOverTheScreenAndLeaveItAsItWas)
     EXPECT_EQ(at(639, 349), (Rgb{9, 8, 7}));
     EXPECT_EQ(at(599, 349), before[349 * 640 + 599]);
 
+    std::vector<Rgb> own;
+    render_program_picture(t.pc, own);
+    EXPECT_EQ(own, before) << "the program's own picture leaves the menu out";
+
     const std::string dump = screen_dump(t.pc);
     EXPECT_EQ(dump.substr(0, dump.find('\n')), "mode text 80");
     const std::string row1 = dump.substr(dump.find('\n') + 1, 80);
