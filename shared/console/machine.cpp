@@ -73,7 +73,14 @@ void Machine::pump_front_end() {
         front_end_.pump(*this);
     }
     follow_sound();
-    if (close_requested_) throw ProgramExit{ProgramExit::kNormal, {}};
+    if (menu_requested_ && !close_requested_) {
+        menu_requested_ = false;
+        if (menu_host_) menu_host_->run_menu(*this, std::exchange(menu_at_start_, false));
+    }
+    if (close_requested_) {
+        if (menu_host_) menu_host_->closing(*this);
+        throw ProgramExit{ProgramExit::kNormal, {}};
+    }
 }
 
 // ---- the outside

@@ -64,6 +64,19 @@ class SoundFollower {
     virtual int64_t sound_needed_from_us() const = 0;
 };
 
+// The pack's menu, as the machine calls on it (console/menu/menu_runner.h).
+class MenuHost {
+  public:
+    virtual ~MenuHost() = default;
+    // Runs the menu from the pump, the program paused meanwhile; returns when the
+    // program goes on (or is to be closed: the pump then closes it). `at_start`: the
+    // menu opened by itself as the program began.
+    virtual void run_menu(Machine& pc, bool at_start) = 0;
+    // The outside is closing the program (a closed window, Ctrl+C, a hang-up, the
+    // menu's Quit) while it runs.
+    virtual void closing(Machine& pc) = 0;
+};
+
 class LiveOutside;
 class RecordingOutside;
 
@@ -185,8 +198,12 @@ class Machine : private FileDoor {
     const Files& files() const { return files_; }
 
     // ---- the pack's menu (console/menu/), shown over the picture while it is open
-    // F11 reaches no program: it opens the menu at the next pump. While the menu is
-    // open, the keys and clicks that come in are its own.
+    // F11 reaches no program: it opens the menu at the next pump, through `host`
+    // (nothing: F11 does nothing). While the menu is open, the keys and clicks that
+    // come in are its own.
+    void attach_menu(MenuHost* host) { menu_host_ = host; }
+    // The menu opens at the next pump by itself, as the program begins.
+    void open_menu_at_start() { menu_requested_ = menu_at_start_ = true; }
     bool menu_open() const { return menu_overlay_ != nullptr; }
     // What the menu shows, or nothing while it is closed.
     const Overlay* menu_overlay() const { return menu_overlay_.get(); }
@@ -301,7 +318,9 @@ class Machine : private FileDoor {
     bool clock_read_ = false;      // the program read the clock since the last empty poll
     bool watching_clock_ = false;  // ...or during this run of empty polls
     bool close_requested_ = false;
+    MenuHost* menu_host_ = nullptr;
     bool menu_requested_ = false;  // F11 came in
+    bool menu_at_start_ = false;
     std::shared_ptr<const Overlay> menu_overlay_;
     std::shared_ptr<const Machine> menu_moment_;
     std::vector<MenuInput> menu_input_;

@@ -291,6 +291,29 @@ TEST(MenuOnTheMachine, F11ReachesNoProgramAndTheMenusKeysAreItsOwn) {
     EXPECT_EQ(t.pc.keyboard().size(), 2u);
 }
 
+// The machine calls on the menu at the pump after F11 (or at its first pump when told
+// to open it at the start), and when the outside closes the program.
+TEST(MenuOnTheMachine, ThePumpRunsTheMenuAfterF11AndTellsItOfAClose) {
+    struct Host : MenuHost {
+        std::vector<std::string> calls;
+        void run_menu(Machine& pc, bool at_start) override {
+            calls.push_back(at_start ? "menu at start" : "menu");
+        }
+        void closing(Machine&) override { calls.push_back("closing"); }
+    } host;
+    TestMachine t;
+    t.pc.attach_menu(&host);
+    t.pc.open_menu_at_start();
+    t.key(Key{0, scan::kF11, 0}, 1.0);
+    t.pc.wait_s(0.5);
+    t.pc.wait_s(1.0);
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"menu at start", "menu"}));
+    EXPECT_EQ(t.pc.inkey(), "") << "F11 reaches no program";
+    t.pc.input(InputEvent::close());
+    EXPECT_THROW(t.pc.inkey(), ProgramExit);
+    EXPECT_EQ(host.calls.back(), "closing");
+}
+
 TEST(MenuOnTheMachine, ThePictureAndTheDumpShowItOverTheScreenAndLeaveItAsItWas) {
     TestMachine t;
     t.pc.set_width(40);
