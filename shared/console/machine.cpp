@@ -222,9 +222,11 @@ void Machine::load_from(std::shared_ptr<const Save> save, Tape tape, bool real_t
     resumed_from_ = std::move(save);
     resuming_ = true;
     resume_real_ = real_time;
-    put_over(std::make_unique<ReplayingOutside>(
+    auto replay = std::make_unique<ReplayingOutside>(
         std::move(tape), polls_allowed_within(limit_us), *outside_, clock_,
-        SaveReplay{&resumed_from_->files, [this] { hand_over(); }, 0, &mouse_}));
+        SaveReplay{&resumed_from_->files, [this] { hand_over(); }, 0, &mouse_});
+    resume_replay_ = replay.get();
+    put_over(std::move(replay));
 }
 
 void Machine::go_on_from_frame(int64_t frame_us) {
@@ -236,6 +238,9 @@ void Machine::go_on_from_frame(int64_t frame_us) {
 
 void Machine::hand_over() {
     resuming_ = false;
+    if (recording_)
+        recording_->go_on_after(resumed_from_->tape, resumed_from_->files,
+                                resume_replay_->tape().clock_us());
     // The time that passed after the tape's last reading, up to the save.
     clock_.advance_to(resumed_from_->moment_us);
     // The front end's time goes on from where it was: ahead of the program's by as much.
@@ -362,6 +367,8 @@ void Machine::wait_while_paused() {
 void Machine::record_to(std::unique_ptr<Recorder> recorder) {
     auto recording = std::make_unique<RecordingOutside>(std::move(recorder), *outside_, clock_);
     recording_ = recording.get();
+    // A loaded game's tape holds what its replay takes: the recording goes on after it.
+    if (resuming_) recording_->stand_by();
     put_over(std::move(recording));
 }
 

@@ -80,6 +80,7 @@ class MenuHost {
 
 class LiveOutside;
 class RecordingOutside;
+class ReplayingOutside;
 class Machine;
 
 // The program a machine runs: its name and version (what its saves and recordings
@@ -405,6 +406,7 @@ class Machine : private FileDoor {
     // A loaded save: its moment, whether the program then goes on in real time, and the
     // save itself while its tape is replayed.
     std::shared_ptr<const Save> resumed_from_;
+    ReplayingOutside* resume_replay_ = nullptr;
     bool resuming_ = false;
     bool resume_real_ = false;
 };

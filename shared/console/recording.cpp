@@ -441,6 +441,13 @@ void Recorder::send() {
     if (std::fflush(file_) != 0) failed_ = true;
 }
 
+void Recorder::go_on_after(std::string text, int64_t last_clock_us) {
+    text_ = std::move(text);
+    if (!text_.empty() && text_.back() != '\n') text_ += '\n';
+    sent_ = 0;
+    last_clock_us_ = last_clock_us;
+}
+
 std::string Recorder::lines_of(const Entry& entry) {
     std::string out = event_line(entry.event) + "\n";
     if (entry.count > 1) out += "* " + std::to_string(entry.count - 1) + "\n";
@@ -495,30 +502,72 @@ void Recorder::complete(const Entry& entry) {
     take_in(entry);
 }
 
+uint64_t Recorder::hash_of(const Entry& entry) {
+    const TapeEvent& e = entry.event;
+    uint64_t h = digest_of(e.text) ^ (static_cast<uint64_t>(e.kind) << 56);
+    for (const int64_t v : {e.value, static_cast<int64_t>(e.digest), e.at_us, e.steps, entry.count})
+        h = (h ^ static_cast<uint64_t>(v)) * 0x100000001b3ULL;
+    for (const int16_t r : e.mouse) h = (h ^ static_cast<uint16_t>(r)) * 0x100000001b3ULL;
+    return h;
+}
+
+void Recorder::append(const Entry& entry) {
+    const size_t here = window_start_ + window_.size();
+    // A marker of a group repeat matches nothing, and is looked for by no one.
+    if (entry.count > 0) {
+        auto [at, fresh] = last_at_.try_emplace(hash_of(entry), here);
+        earlier_.push_back(fresh ? kNone : at->second);
+        at->second = here;
+    } else {
+        earlier_.push_back(kNone);
+    }
+    window_.push_back(entry);
+}
+
+void Recorder::trim_window() {
+    if (window_.size() <= 2 * kMostCopyBack) return;
+    const size_t drop = window_.size() - kMostCopyBack;
+    window_.erase(window_.begin(), window_.begin() + static_cast<std::ptrdiff_t>(drop));
+    earlier_.erase(earlier_.begin(), earlier_.begin() + static_cast<std::ptrdiff_t>(drop));
+    window_start_ += drop;
+}
+
 void Recorder::take_in(const Entry& entry) {
-    if (copy_back_ > 0) {
-        if (window_[window_.size() - copy_back_] == entry) {
-            window_.push_back(entry);
-            if (++copy_length_ == copy_back_) end_copy();
+    if (copy_length_ > 0) {
+        // The copies still running on: those whose next entry is this one.
+        std::vector<size_t> still;
+        for (const size_t back : copy_backs_)
+            if (copy_length_ < back && window_[window_.size() - back] == entry)
+                still.push_back(back);
+        if (!still.empty()) {
+            copy_backs_ = std::move(still);
+            append(entry);
+            ++copy_length_;
             look_for_group();
             return;
         }
         end_copy();
     }
-    // The same entry not long before: a copy of what followed it may begin.
-    const size_t n = window_.size();
-    for (size_t back = 2; back <= std::min(n, kMostCopyBack); ++back) {
-        if (!(window_[n - back] == entry)) continue;
-        window_.push_back(entry);
-        copy_back_ = back;
+    // The same entry not long before: a copy of what followed it may begin, from each of
+    // its last few times; the one that runs longest is written.
+    const size_t here = window_start_ + window_.size();
+    const auto seen = last_at_.find(hash_of(entry));
+    size_t at = seen == last_at_.end() ? kNone : seen->second;
+    for (int looked = 0; at != kNone && at >= window_start_ && looked < kCopiesTried; ++looked) {
+        const size_t back = here - at;
+        if (back > kMostCopyBack) break;
+        if (back >= 2 && window_[at - window_start_] == entry) copy_backs_.push_back(back);
+        at = earlier_[at - window_start_];
+    }
+    if (!copy_backs_.empty()) {
         copy_length_ = 1;
+        append(entry);
         look_for_group();
         return;
     }
     write(lines_of(entry));
-    window_.push_back(entry);
-    if (window_.size() > 2 * kMostCopyBack)
-        window_.erase(window_.begin(), window_.end() - static_cast<std::ptrdiff_t>(kMostCopyBack));
+    append(entry);
+    trim_window();
     look_for_group();
 }
 
@@ -530,7 +579,7 @@ void Recorder::look_for_group() {
         if (!std::equal(window_.end() - static_cast<std::ptrdiff_t>(k), window_.end(),
                         window_.end() - static_cast<std::ptrdiff_t>(2 * k)))
             continue;
-        if (copy_back_ > 0) end_copy();
+        if (copy_length_ > 0) end_copy();
         group_.assign(window_.end() - static_cast<std::ptrdiff_t>(k), window_.end());
         group_repeats_ = 0;
         group_done_ = 0;
@@ -540,7 +589,7 @@ void Recorder::look_for_group() {
 
 std::string Recorder::copy_text() const {
     const std::string copy =
-        "= " + std::to_string(copy_back_) + " " + std::to_string(copy_length_) + "\n";
+        "= " + std::to_string(copy_backs_.front()) + " " + std::to_string(copy_length_) + "\n";
     std::string lines;
     for (size_t i = window_.size() - copy_length_; i < window_.size(); ++i)
         lines += lines_of(window_[i]);
@@ -549,9 +598,9 @@ std::string Recorder::copy_text() const {
 
 void Recorder::end_copy() {
     write(copy_text());
-    copy_back_ = copy_length_ = 0;
-    if (window_.size() > 2 * kMostCopyBack)
-        window_.erase(window_.begin(), window_.end() - static_cast<std::ptrdiff_t>(kMostCopyBack));
+    copy_backs_.clear();
+    copy_length_ = 0;
+    trim_window();
 }
 
 void Recorder::end_group() {
@@ -559,8 +608,13 @@ void Recorder::end_group() {
                                   group_.begin() + static_cast<std::ptrdiff_t>(group_done_));
     if (group_repeats_ > 0) {
         write("+ " + std::to_string(group_repeats_) + " " + std::to_string(group_.size()) + "\n");
-        // Nothing after a group repeat takes in the entries before it.
-        window_.clear();
+        // The repeats are no entries of the window: in their place stands one that
+        // nothing matches, as a reader holds one entry for the group repeat, so that no
+        // copy or group takes it in.
+        Entry marker;
+        marker.count = 0;
+        marker.event.steps = ++markers_;
+        append(marker);
     }
     group_.clear();
     group_repeats_ = 0;
@@ -577,7 +631,7 @@ std::string Recorder::open_text() const {
                 "+ " + std::to_string(group_repeats_) + " " + std::to_string(group_.size()) + "\n";
         // What comes after a group repeat stands in lines of its own.
         for (size_t i = 0; i < group_done_; ++i) out += lines_of(group_[i]);
-    } else if (copy_back_ > 0) {
+    } else if (copy_length_ > 0) {
         out += copy_text();
     }
     if (pending_) out += lines_of(*pending_);
@@ -594,7 +648,7 @@ bool Recorder::finish() {
     if (pending_) complete(*pending_);
     pending_.reset();
     if (!group_.empty()) end_group();
-    if (copy_back_ > 0) end_copy();
+    if (copy_length_ > 0) end_copy();
     send();
     if (file_ && std::fclose(file_) != 0) failed_ = true;
     file_ = nullptr;
@@ -610,8 +664,7 @@ std::optional<Tape> Tape::parse(std::string_view text, std::string& error) {
     bool header_done = false;
     bool have[5] = {};  // program, version, clock, date, display
     int64_t clock_us = 0;
-    int64_t readings = 0;              // events other than empty key polls
-    std::optional<size_t> last_group;  // the entry of the last group repeat
+    int64_t readings = 0;  // events other than empty key polls
     const std::string more_readings = "more readings than a recording holds (over " +
                                       std::to_string(kMostReadings) + " besides empty key polls)";
     const auto empty_poll = [](const TapeEvent& e) {
@@ -716,8 +769,7 @@ std::optional<Tape> Tape::parse(std::string_view text, std::string& error) {
             if (tape.header_.format < 3)
                 return fail("a group repeat in a recording of format " +
                             std::to_string(tape.header_.format) + ", which holds none");
-            if (tape.entries_.size() < *k ||
-                (last_group && tape.entries_.size() - *k <= *last_group))
+            if (tape.entries_.size() < *k)
                 return fail("a group repeat of entries that are not there");
             // What one round of the group holds: events, readings and the clock's steps.
             int64_t events = 0, group_readings = 0, steps_us = 0;
@@ -743,7 +795,6 @@ std::optional<Tape> Tape::parse(std::string_view text, std::string& error) {
             clock_us += steps_us * *n;
             Entry marker{TapeEvent{}, *n};
             marker.group = *k;
-            last_group = tape.entries_.size();
             tape.entries_.push_back(std::move(marker));
             continue;
         }
@@ -757,8 +808,9 @@ std::optional<Tape> Tape::parse(std::string_view text, std::string& error) {
                 return fail("a copy in a recording of format " +
                             std::to_string(tape.header_.format) + ", which holds none");
             const size_t from = tape.entries_.size() - std::min(*back, tape.entries_.size());
-            if (tape.entries_.size() < *back || (last_group && from <= *last_group))
-                return fail("a copy of entries that are not there");
+            if (tape.entries_.size() < *back) return fail("a copy of entries that are not there");
+            for (size_t i = from; i < from + *n; ++i)
+                if (tape.entries_[i].group > 0) return fail("a copy that takes in a group repeat");
             if (tape.entries_.size() + *n > kMostEntries) return fail("too many events");
             for (size_t i = from; i < from + *n; ++i) {
                 const Entry entry = tape.entries_[i];

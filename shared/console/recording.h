@@ -37,8 +37,8 @@
 //   + N K             the K entries before (an entry: an event's line and its "* N"),
 //                     N more times: what a program does over and over while it waits
 //   = D N             the N entries that stand D entries back, once more (N <= D): what
-//                     a program does again after something else
-//                     (both from format 3, never across a "+" line)
+//                     a program does again after something else (a "+" line counts as
+//                     one entry, which no copy takes in; both from format 3)
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -46,6 +46,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "console/clock.h"
@@ -139,12 +140,16 @@ class Recorder {
     // The most entries a group repeat ("+ N K") takes in, and how far back a copy
     // ("= D N") may look.
     static constexpr size_t kMostGroupLines = 16;
-    static constexpr size_t kMostCopyBack = 64;
+    static constexpr size_t kMostCopyBack = 4096;
 
     // `now_us`: the machine's time.
     void add(const TapeEvent& event, int64_t now_us);
     // Whether its header says it is made in virtual time.
     bool virtual_time() const { return virtual_time_; }
+    // Before anything is added: the recording goes on after `text`, a recording whose
+    // last clock reading was `last_clock_us` (a loaded game's tape, which its replay
+    // need not record again).
+    void go_on_after(std::string text, int64_t last_clock_us);
     // The recording so far, as its file will hold it (the runs, copies and groups still
     // open written as they stand).
     std::string text() const;
@@ -166,6 +171,9 @@ class Recorder {
     void complete(const Entry& entry);
     // The same without a group running.
     void take_in(const Entry& entry);
+    static uint64_t hash_of(const Entry& entry);
+    void append(const Entry& entry);  // to the window
+    void trim_window();               // to the last kMostCopyBack entries
     // The entries of the window's end repeat those before them: a group begins.
     void look_for_group();
     // The copy running ends: written as a copy, or as its entries where that is shorter.
@@ -185,8 +193,16 @@ class Recorder {
     // The last entries since the last group, as a reader of the file holds them (copies
     // written out): what copies and groups are found in.
     std::vector<Entry> window_;
-    // A copy running: from `copy_back_` entries back (0: none), `copy_length_` so far.
-    size_t copy_back_ = 0, copy_length_ = 0;
+    size_t window_start_ = 0;  // the number, over the recording, of the window's first entry
+    std::unordered_map<uint64_t, size_t> last_at_;  // where each entry was last, by number
+    std::vector<size_t> earlier_;  // for each entry of the window, where it was before
+    int64_t markers_ = 0;          // group repeats written
+    // A copy running, `copy_length_` entries so far (0: none), from each of these
+    // distances back that still match.
+    std::vector<size_t> copy_backs_;
+    size_t copy_length_ = 0;
+    static constexpr size_t kNone = static_cast<size_t>(-1);
+    static constexpr int kCopiesTried = 16;
     // A group running: its entries, its whole repeats so far and how far into the next.
     std::vector<Entry> group_;
     int64_t group_repeats_ = 0;
@@ -223,6 +239,8 @@ class Tape {
     // Events taken so far (the number of the last one taken).
     int64_t taken() const { return taken_; }
     int64_t size() const { return total_; }
+    // The last clock reading taken (0 before the first).
+    int64_t clock_us() const { return clock_us_; }
 
   private:
     struct Entry {

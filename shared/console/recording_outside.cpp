@@ -36,7 +36,14 @@ bool RecordingOutside::finish() {
 
 void RecordingOutside::record(const TapeEvent& event) {
     calls_.event();
-    if (recorder_) recorder_->add(event, clock_.now_us());
+    if (recorder_ && !standing_by_) recorder_->add(event, clock_.now_us());
+}
+
+void RecordingOutside::go_on_after(const std::string& tape, const std::vector<SavedFile>& files,
+                                   int64_t last_clock_us) {
+    standing_by_ = false;
+    if (recorder_) recorder_->go_on_after(tape, last_clock_us);
+    for (const SavedFile& f : files) keep(f.name, f.bytes);
 }
 
 void RecordingOutside::record_end(const ProgramExit& how) {
@@ -124,7 +131,7 @@ std::optional<std::string> RecordingOutside::read_file(const std::string& path, 
     std::optional<std::string> bytes = inner_.read_file(path, kind, &why);
     if (problem) *problem = why;
     record(file_read_event(path, bytes, why));
-    if (bytes) keep(recorded_file_name(path), *bytes);
+    if (bytes && !standing_by_) keep(recorded_file_name(path), *bytes);
     return bytes;
 }
 

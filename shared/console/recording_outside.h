@@ -24,6 +24,12 @@ class RecordingOutside : public Outside {
     // then on the readings are passed on and nothing is recorded.
     bool finish();
 
+    // A loaded save's tape is replayed: the readings pass, counted, but are not
+    // recorded; then the recording goes on after that tape, which already holds them.
+    void stand_by() { standing_by_ = true; }
+    void go_on_after(const std::string& tape, const std::vector<SavedFile>& files,
+                     int64_t last_clock_us);
+
     // The recording so far (empty once finished), and the files read so far, each
     // content once: what a save keeps.
     std::string tape() const;
@@ -58,6 +64,7 @@ class RecordingOutside : public Outside {
     const Clock& clock_;
     CallsSinceEvent calls_;
     bool end_recorded_ = false;
+    bool standing_by_ = false;
     // The last reading of mouse functions 0 and 3, and of 5 and 6 for each button.
     std::array<std::array<int16_t, 6>, 8> last_mouse_reading_{};
 };

@@ -48,6 +48,8 @@ class ReplayingOutside : public Outside {
     ReplayingOutside(Tape tape, int64_t polls_allowed, Outside& inner, Clock& clock,
                      SaveReplay save);
 
+    const Tape& tape() const { return tape_; }
+
     void enter(int64_t call) override;
     KeyReading key() override;
     uint16_t shift_state() override;

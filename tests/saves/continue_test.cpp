@@ -42,7 +42,8 @@ std::map<std::string, std::string> left_files(const ProgramRun& run) {
         if (!entry.is_regular_file()) continue;
         const std::string name = std::filesystem::relative(entry.path(), run.dir()).string();
         if (name == "keys.txt" || name == "stdout.txt" || name == "stderr.txt" ||
-            name == "final.dump" || name == "sound.log" || name == "game.sav")
+            name == "final.dump" || name == "sound.log" || name == "game.sav" ||
+            name == "continued.rec")
             continue;
         files[name] = read_file(entry.path());
     }
@@ -119,8 +120,19 @@ TEST_P(ContinuedGame, EndsAsTheGamePlayedWithoutABreak) {
         std::map<std::string, std::string> load_env = env;
         load_env["GAMEPACK_LOAD"] = save_path;
         load_env["GAMEPACK_TAIL"] = "2";
+        // The game continued is recorded whole: its recording replays to the same end.
+        load_env["GAMEPACK_RECORD"] = (parts.dir() / "continued.rec").string();
         const int second_status = parts.run(load_env);
         ++continued;
+        ProgramRun replay(game.program, "replay_" + std::to_string(seed));
+        replay.write("game.rec", read_file(parts.dir() / "continued.rec"));
+        EXPECT_EQ(replay.run({{"GAMEPACK_REPLAY", (replay.dir() / "game.rec").string()}}),
+                  second_status)
+            << replay.stderr_text();
+        EXPECT_EQ(first_difference(read_file(replay.dir() / "final.dump"),
+                                   read_file(whole.dir() / "final.dump")),
+                  "")
+            << "the screen at the end of the continued game's replay";
 
         EXPECT_EQ(second_status, whole_status) << parts.stderr_text();
         EXPECT_EQ(first_difference(read_file(parts.dir() / "final.dump"),
