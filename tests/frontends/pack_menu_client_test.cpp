@@ -157,7 +157,7 @@ TEST(TerminalInTmux, ThePacksMenuSavesAndTheClosedGameGoesOnAtTheNextStart) {
     const std::string command =
         "cd " + quote(dir.path.string()) +
         " && env LANG=C.UTF-8 GAMEPACK_VIDEO=terminal XDG_DATA_HOME=" + quote(dir.path.string()) +
-        " " + quote(program("testcard").string());
+        " " + quote(program("testcard").string()) + "; echo $? > status";
     const auto shows = [](const Tmux& t, const std::vector<std::string>& want) {
         return wait_for(
             [&] {
@@ -200,12 +200,9 @@ TEST(TerminalInTmux, ThePacksMenuSavesAndTheClosedGameGoesOnAtTheNextStart) {
         EXPECT_TRUE(shows(t, game));
         // Ctrl+C in the middle of the game: the automatic slot, and status 0.
         t.keys({"C-c"});
-        // tmux marks the pane dead before it has reaped the process: the status comes later.
-        const auto status = [&] {
-            return first_line(t.tmux_output("display-message -p -t t '#{pane_dead_status}'"));
-        };
-        EXPECT_TRUE(wait_for([&] { return t.dead() && !status().empty(); }, 30));
-        EXPECT_EQ(status(), "0");
+        const fs::path status = dir.path / "status";
+        ASSERT_TRUE(wait_for([&] { return fs::exists(status) && fs::file_size(status) > 0; }, 30));
+        EXPECT_EQ(first_line(read_file(status)), "0");
         EXPECT_TRUE(holds_key(saves / "testcard-auto.sav", "testcard", 'a'));
     }
     {
