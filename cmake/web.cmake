@@ -67,7 +67,10 @@ set(GAMEPACK_WEB_NEVER_WAITS
   "gamepack::read_harness_settings*" "gamepack::FilePlaces::from_environment*"
   "gamepack::(anonymous namespace)::Parser::*" "gamepack::save_text*" "gamepack::Machine::input_text*"
   "gamepack::RecordingOutside::tape*" "gamepack::(anonymous namespace)::refusal_of*"
-  "gamepack::(anonymous namespace)::shown_text*" "gamepack::number_text*"
+  "gamepack::(anonymous namespace)::shown_text*" "gamepack::number_text*" "gamepack::parse_save*"
+  "gamepack::Machine::save_now*"
+  # The pack's menu as it is drawn (its keys are read, and its saves written, elsewhere).
+  "gamepack::PackMenu::draw_*" "gamepack::Overlay::*"
   # Sorting and hashing by comparisons that never wait.
   "void std::__2::__stable_sort*" "void std::__2::__inplace_merge*" "std::__2::__next_prime*")
 
