@@ -330,6 +330,15 @@ std::string Files::score_file(std::string_view name, std::string_view data_name,
     return join(dir, name);
 }
 
+std::string Files::saves_dir(std::string_view data_name, bool create) const {
+    const std::string dir = score_file("saves", data_name, create);
+    if (create) {
+        std::error_code ec;
+        fs::create_directories(dir, ec);  // a failure shows when a save is written
+    }
+    return dir;
+}
+
 bool Files::replace(const std::string& path, std::string_view content) const {
     const std::optional<size_t> fault = std::exchange(fault_after_, std::nullopt);
     const fs::path target(path);

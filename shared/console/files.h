@@ -94,6 +94,10 @@ class Files {
     std::string score_file(std::string_view name, std::string_view data_name,
                            bool create = true) const;
 
+    // The folder of the pack's saves for the program whose data file is `data_name`:
+    // saves/ in its score files' place, created with its parents when `create`.
+    std::string saves_dir(std::string_view data_name, bool create = true) const;
+
     // The folder where score files go when no data file is in the current directory.
     std::string user_data_dir() const;
 

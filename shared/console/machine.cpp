@@ -111,7 +111,14 @@ void Machine::pump_front_end() {
         front_end_.pump(*this);
     }
     follow_sound();
-    if (close_requested_) throw ProgramExit{ProgramExit::kNormal, {}};
+    if (menu_requested_ && !close_requested_) {
+        menu_requested_ = false;
+        if (menu_host_) menu_host_->run_menu(*this, std::exchange(menu_at_start_, false));
+    }
+    if (close_requested_) {
+        if (menu_host_) menu_host_->closing(*this);
+        throw ProgramExit{ProgramExit::kNormal, {}};
+    }
 }
 
 // ---- the outside
@@ -360,18 +367,47 @@ bool Machine::finish_recording() {
 void Machine::input(const InputEvent& event) {
     switch (event.kind) {
         case InputEvent::Kind::kKey:
-            keyboard_.push(event.key);  // a full buffer drops it, as a PC's did
+            if (menu_open()) {
+                menu_input_.push_back(MenuInput{event.key});
+            } else if (event.key.ch == 0 && event.key.scan == scan::kF11) {
+                menu_requested_ = true;
+            } else {
+                keyboard_.push(event.key);  // a full buffer drops it, as a PC's did
+            }
             break;
         case InputEvent::Kind::kShift:
             keyboard_.set_shift_state(event.shift);
             break;
         case InputEvent::Kind::kPointer:
-            if (mouse_.hand(event.x, event.y, event.buttons) && mouse_.shown) touch();
+            if (menu_open()) {
+                // The program's pointer stays where it was; a press of the main button
+                // is a click of the menu's.
+                if ((event.buttons & 1) && !(menu_buttons_ & 1))
+                    menu_input_.push_back(MenuInput{Key{}, event.y / kCellHeight + 1,
+                                                    event.x / (GraphicsScreen::kWidth / 80) + 1});
+                menu_buttons_ = event.buttons;
+            } else if (mouse_.hand(event.x, event.y, event.buttons) && mouse_.shown) {
+                touch();
+            }
             break;
         case InputEvent::Kind::kClose:
             close_requested_ = true;
             break;
     }
+}
+
+// ---- the pack's menu
+
+void Machine::show_menu(std::shared_ptr<const Overlay> overlay,
+                        std::shared_ptr<const Machine> moment) {
+    if (!menu_overlay_ && overlay) {
+        menu_input_.clear();
+        menu_buttons_ = mouse_.button_bits;
+    }
+    menu_overlay_ = std::move(overlay);
+    menu_moment_ = menu_overlay_ ? std::move(moment) : nullptr;
+    changed_everything();
+    touch();
 }
 
 // ---- screen modes

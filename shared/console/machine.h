@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "console/clock.h"
@@ -36,6 +37,8 @@
 #include "console/text_screen.h"
 
 namespace gamepack {
+
+struct Overlay;
 
 enum class ScreenMode { kText, kGraphics };
 
@@ -60,6 +63,19 @@ class SoundFollower {
     virtual void follow(const SoundTimeline& timeline, int64_t now_us) = 0;
     // The earliest machine time of the timeline it still needs.
     virtual int64_t sound_needed_from_us() const = 0;
+};
+
+// The pack's menu, as the machine calls on it (console/menu/menu_runner.h).
+class MenuHost {
+  public:
+    virtual ~MenuHost() = default;
+    // Runs the menu from the pump, the program paused meanwhile; returns when the
+    // program goes on (or is to be closed: the pump then closes it). `at_start`: the
+    // menu opened by itself as the program began.
+    virtual void run_menu(Machine& pc, bool at_start) = 0;
+    // The outside is closing the program (a closed window, Ctrl+C, a hang-up, the
+    // menu's Quit) while it runs.
+    virtual void closing(Machine& pc) = 0;
 };
 
 class LiveOutside;
@@ -197,6 +213,31 @@ class Machine : private FileDoor {
     // From now on `follower` (nothing: no one) follows the voice as the run goes.
     void follow_sound(SoundFollower* follower) { sound_follower_ = follower; }
     const Files& files() const { return files_; }
+
+    // ---- the pack's menu (console/menu/), shown over the picture while it is open
+    // F11 reaches no program: it opens the menu at the next pump, through `host`
+    // (nothing: F11 does nothing). While the menu is open, the keys and clicks that
+    // come in are its own.
+    void attach_menu(MenuHost* host) { menu_host_ = host; }
+    // The menu opens at the next pump by itself, as the program begins.
+    void open_menu_at_start() { menu_requested_ = menu_at_start_ = true; }
+    bool menu_open() const { return menu_overlay_ != nullptr; }
+    // What the menu shows, or nothing while it is closed.
+    const Overlay* menu_overlay() const { return menu_overlay_.get(); }
+    // The machine whose screen shows under the menu: this one, or the program as it
+    // was at the moment the menu's rewind shows.
+    const Machine& menu_moment() const { return menu_moment_ ? *menu_moment_ : *this; }
+    // Shows `overlay` over the screen of `moment` (nothing: this machine's own);
+    // nothing closes the menu. The picture changes wholly either way.
+    void show_menu(std::shared_ptr<const Overlay> overlay,
+                   std::shared_ptr<const Machine> moment = nullptr);
+    // What came in for the menu since the last call: keys, and clicks of the main
+    // button with the text cell under the pointer (rows and columns from 1).
+    struct MenuInput {
+        Key key{};
+        int click_row = 0, click_column = 0;  // 0: a key
+    };
+    std::vector<MenuInput> take_menu_input() { return std::exchange(menu_input_, {}); }
 
     // ---- for front ends
     // Counts every change of what the display shows.
@@ -340,6 +381,13 @@ class Machine : private FileDoor {
     bool clock_read_ = false;      // the program read the clock since the last empty poll
     bool watching_clock_ = false;  // ...or during this run of empty polls
     bool close_requested_ = false;
+    MenuHost* menu_host_ = nullptr;
+    bool menu_requested_ = false;  // F11 came in
+    bool menu_at_start_ = false;
+    std::shared_ptr<const Overlay> menu_overlay_;
+    std::shared_ptr<const Machine> menu_moment_;
+    std::vector<MenuInput> menu_input_;
+    int menu_buttons_ = 0;  // the buttons held, as the menu last saw them
     int64_t frame_zero_us_ = 0;
     // The outsides, each over the one before: the live one first; a replay, a recording.
     std::vector<std::unique_ptr<Outside>> outsides_;

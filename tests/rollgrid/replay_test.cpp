@@ -182,7 +182,9 @@ TEST(RollgridReplay, WhatTheRecordingDoesNotHoldStopsTheReplayWithAMessage) {
         EXPECT_NE(errors.find(c.message), std::string::npos) << errors;
         EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), c.message.empty() ? 0 : 1)
             << "one line: " << errors;
-        if (c.status == 3) EXPECT_TRUE(replay.dump("final").loaded());
+        if (c.status == 3) {
+            EXPECT_TRUE(replay.dump("final").loaded());
+        }
         if (c.env.count("GAMEPACK_REPLAY_UNTIL")) {
             const auto again = Tape::parse(*replay.file("again.rec"), error);
             ASSERT_TRUE(again) << error;
