@@ -84,7 +84,7 @@ function(gamepack_web_module name)
     -sEXPORT_NAME=gamepack_${name}
     -sENVIRONMENT=web
     -sALLOW_MEMORY_GROWTH=1
-    "-sEXPORTED_RUNTIME_METHODS=['FS']"
+    "-sEXPORTED_RUNTIME_METHODS=['FS','ENV']"
     -lidbfs.js)
   set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${GAMEPACK_WEB_NEVER_WAITS_FILE})
 endfunction()

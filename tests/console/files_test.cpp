@@ -559,6 +559,33 @@ TEST_F(FilesTest, UpdateHoldsTheStoragesLockFromTheReadToTheWrite) {
     files.keep_in(nullptr);
 }
 
+// A save written or removed where a lasting storage keeps the files holds the storage's
+// lock around it, after reading in what another page stored (a slot of the same name
+// there is removed, not left to come back), and has the storage keep the outcome.
+TEST_F(FilesTest, StoreAndRemoveHoldTheStoragesLock) {
+    struct Storage : FileStorage {
+        std::vector<std::string> calls;
+        void update_begins(const std::string& path) override {
+            calls.push_back("begins");
+            std::ofstream(path, std::ios::binary) << "another page's";
+        }
+        void update_ends(const std::string&) override { calls.push_back("ends"); }
+        void saved(const std::string&) override { calls.push_back("saved"); }
+    } storage;
+    const fs::path path = root / "g-1.sav";
+    const Files files;
+    files.keep_in(&storage);
+    ASSERT_TRUE(files.store(path.string(), "ours"));
+    EXPECT_EQ(contents(path), "ours");
+    EXPECT_EQ(storage.calls, (Lines{"begins", "saved", "ends"}));
+
+    storage.calls.clear();
+    files.remove(path.string());
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_EQ(storage.calls, (Lines{"begins", "saved", "ends"}));
+    files.keep_in(nullptr);
+}
+
 TEST_F(FilesTest, ReplaceIntoAMissingFolderFails) {
     EXPECT_FALSE(Files().replace((root / "no/such/G.TOP").string(), "x"));
     EXPECT_EQ(names_in(root), std::set<std::string>{});
