@@ -281,6 +281,11 @@ class Machine : private FileDoor {
     void load_from(std::shared_ptr<const Save> save, Tape tape, bool real_time, int64_t limit_us);
     // A loaded save's tape is still being replayed.
     bool resuming() const { return resuming_; }
+    // The program starts again in the same run (a save loaded from the pack's menu, a
+    // moment the menu went back to): the front end's own time (frame_us), by which a key
+    // script and a window's frames run, goes on from `frame_us` of the machine before,
+    // once the save's tape has been replayed. Before load_from.
+    void go_on_from_frame(int64_t frame_us);
 
     // ---- the program paused (the pack's menu)
     // While paused the program's clock stands still; the front end's own time (frame_us)
@@ -398,6 +403,7 @@ class Machine : private FileDoor {
     ProgramInfo program_;
     std::unique_ptr<FrontEnd> owned_front_end_;  // a silent replay's own
     int64_t paused_us_ = 0;  // virtual time: how long the program was paused, all told
+    std::optional<int64_t> frame_goes_on_us_;  // virtual time: the front end's time at hand-over
     // A loaded save: its moment, whether the program then goes on in real time, and the
     // save itself while its tape is replayed.
     std::shared_ptr<const Save> resumed_from_;
