@@ -71,6 +71,7 @@
     firstFrameMs: null, // from the start of the program to its first picture
     firstFrameAtMs: null, // from the opening of the page to its first picture
     exitStatus: null,   // how the last program ended
+    resumed: 0,         // saves loaded whose game went on live, since the program started
     saved: [],          // score files written out to the browser's storage
     errors: [],
     audio: [],          // with ?capture: the voice's pieces as handed to Web Audio
@@ -503,6 +504,9 @@
     saved: function (path) {
       state.saved.push(path);
     },
+    resumed: function () {
+      state.resumed++;
+    },
     storageFailed: function (error) {
       report('The browser\'s storage could not be opened: scores are not kept. (' + error + ')');
     },
@@ -558,6 +562,7 @@
     state.frames = 0;
     state.firstFrameMs = null;
     state.exitStatus = null;
+    state.resumed = 0;
     state.audio = [];
     lastComplaint = '';
     message.textContent = '';

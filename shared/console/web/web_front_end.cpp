@@ -54,6 +54,8 @@ void gamepack_web_save_storage(const char* path, const char* saved);
 void gamepack_web_keep_file(const char* saved);
 // The program ended with exit status `status`.
 void gamepack_web_exited(int status);
+// A loaded save's game goes on live (its tape replayed).
+void gamepack_web_resumed();
 }
 
 namespace gamepack {
@@ -286,7 +288,12 @@ class WebFrontEnd : public FrontEnd {
 
     void detach(Machine&) override { pc_ = nullptr; }
 
-    void resumed(Machine& pc) override { voice_.start_at(pc.timeline_us()); }
+    // A loaded save's game goes on: its picture shows at once.
+    void resumed(Machine& pc) override {
+        voice_.start_at(pc.timeline_us());
+        force_present(pc);
+        gamepack_web_resumed();
+    }
 
     void pump(Machine& pc) override {
         if (pc.frame_us() - yielded_us_ >= kYieldUs) {

@@ -27,6 +27,10 @@ mergeInto(LibraryManager.library, {
     Module.gamepackHost.exited(status);
   },
 
+  gamepack_web_resumed: function () {
+    Module.gamepackHost.resumed();
+  },
+
   gamepack_web_pointer: function (shown) {
     Module.gamepackHost.pointer(!!shown);
   },
