@@ -2,7 +2,8 @@
 // still there after a reload and loads with F11 L 1, playing on as the harness plays the
 // same keys; its file downloaded from the page loads in the native program to the same
 // screen; a game left as the page reloads is offered on the list and goes on from
-// where it was left; a save file the program cannot load is refused with one line.
+// where it was left; a save file the program cannot load is refused with one line; two
+// pages saving slots of the same game both keep them.
 'use strict';
 const assert = require('node:assert');
 const fs = require('node:fs');
@@ -138,4 +139,25 @@ test('a save file the program cannot load is refused with one line', async () =>
     await page.evaluate(() => { document.getElementById('message').textContent = ''; });
   }
   await page.context().close();
+});
+
+test('two pages saving slots of the same game both keep them', async () => {
+  const pages = await web.openPages(served.browser, 2);
+  for (const page of pages) {
+    await page.goto(served.url + '#rollgrid');
+    await web.waitForFrames(page);
+  }
+  // Each page's save reads in what the other stored before writing the storage out.
+  for (const [page, slot] of [[pages[0], '1'], [pages[1], '2'], [pages[0], '3']]) {
+    for (const key of ['F11', 's', slot, 'Escape']) await page.keyboard.press(key);
+    await page.waitForFunction((f) => window.gamepackPage.saved.includes(f), saves + 'rollgrid-' + slot + '.sav');
+  }
+  const third = await pages[0].context().newPage();
+  await third.goto(served.url + '#rollgrid');
+  await third.waitForFunction(() => window.gamepackModule && window.gamepackPage.frames > 0, null, { timeout: 20000 });
+  const kept = await third.evaluate((dir) => ['1', '2', '3'].filter(
+    (slot) => window.gamepackModule.FS.analyzePath(dir + 'rollgrid-' + slot + '.sav').exists), saves);
+  assert.deepStrictEqual(kept, ['1', '2', '3']);
+  for (const page of pages) assert.deepStrictEqual(page.errors, []);
+  await pages[0].context().close();
 });
