@@ -23,6 +23,7 @@
 
 // After the pack's headers: Xlib defines macros with common names.
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
@@ -48,6 +49,15 @@ Window find_window(Display* d, Window w) {
     for (unsigned i = 0; i < count && !found; ++i) found = find_window(d, children[i]);
     if (children) XFree(children);
     return found;
+}
+
+// A window not yet viewable refuses XGetImage (BadMatch), which Xlib's own handler
+// would end the process for: the probe reads again instead. Other errors go on to the
+// handler there was.
+XErrorHandler g_other_handler = nullptr;
+int on_x_error(Display* d, XErrorEvent* e) {
+    if (e->request_code == X_GetImage) return 0;
+    return g_other_handler ? g_other_handler(d, e) : 0;
 }
 
 struct Probe {
@@ -119,6 +129,7 @@ int main(int argc, char** argv) {
             done = true;
             return;
         }
+        g_other_handler = XSetErrorHandler(on_x_error);
         Window w = 0;
         for (int i = 0; i < 400 && !w; ++i) {
             w = find_window(d, DefaultRootWindow(d));

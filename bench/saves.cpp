@@ -2,11 +2,12 @@
 // 1 MB), the time a save takes (budget 20 ms: a hundred saves in a row at the hour,
 // against the same run without them) and the time a program takes from its start to
 // the moment of a save loaded (budget 0.5 s: the whole run of a program that loads the
-// save and is stopped at once, its start included).
+// save and is stopped at once, its start included; the median of five).
 //   bench_saves
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -115,7 +116,11 @@ int main() {
         }
         auto env = base;
         env.push_back("GAMEPACK_LOAD=" + save.string());
-        run(bin / game.name, dir, env, load_s);
+        // The median of five loads: one run is at the mercy of the machine's other work.
+        std::vector<double> loads(5);
+        for (double& s : loads) run(bin / game.name, dir, env, s);
+        std::sort(loads.begin(), loads.end());
+        load_s = loads[loads.size() / 2];
         // The moment of the save: an hour, and the time the keys of each token took.
         std::ifstream in(save);
         std::string line;

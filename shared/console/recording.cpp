@@ -657,8 +657,32 @@ bool Recorder::finish() {
 
 // ---- the tape
 
+namespace {
+// How many entries a recording's text makes, copies expanded (at most `most` + 1): one
+// a line but for a copy's, which makes its N. Counted first, so that the entries are
+// put in place once and not moved as they grow (an hour of play makes a million).
+size_t entries_in(std::string_view text, size_t most) {
+    size_t entries = 0;
+    for (size_t at = 0; at < text.size() && entries <= most;) {
+        size_t end = text.find('\n', at);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view line = text.substr(at, end - at);
+        at = end + 1;
+        size_t n = 1;
+        if (line.starts_with("= ")) {
+            const size_t blank = line.rfind(' ');
+            if (const auto v = number<size_t>(line.substr(blank + 1)); v && blank > 1) n = *v;
+        }
+        entries += std::min(n, most + 1);
+    }
+    return std::min(entries, most + 1);
+}
+}  // namespace
+
 std::optional<Tape> Tape::parse(std::string_view text, std::string& error) {
     Tape tape;
+    auto entries = std::make_shared<std::vector<Entry>>();
+    entries->reserve(entries_in(text, kMostEntries));
     size_t at = 0;
     int line_no = 0;
     bool header_done = false;
@@ -743,8 +767,8 @@ std::optional<Tape> Tape::parse(std::string_view text, std::string& error) {
             const auto f = fields_of(line);
             const auto n = f.size() == 2 ? number<int64_t>(f[1]) : std::nullopt;
             if (!n || *n < 1 || *n > kMostEvents) return fail("a malformed repeat");
-            if (tape.entries_.empty()) return fail("a repeat with no event before it");
-            Entry& last = tape.entries_.back();
+            if (entries->empty()) return fail("a repeat with no event before it");
+            Entry& last = entries->back();
             if (last.group > 0) return fail("a repeat of a group repeat");
             if (last.count > kMostEvents - *n || tape.total_ > kMostEvents - *n)
                 return fail("too many events");
@@ -769,12 +793,11 @@ std::optional<Tape> Tape::parse(std::string_view text, std::string& error) {
             if (tape.header_.format < 3)
                 return fail("a group repeat in a recording of format " +
                             std::to_string(tape.header_.format) + ", which holds none");
-            if (tape.entries_.size() < *k)
-                return fail("a group repeat of entries that are not there");
+            if (entries->size() < *k) return fail("a group repeat of entries that are not there");
             // What one round of the group holds: events, readings and the clock's steps.
             int64_t events = 0, group_readings = 0, steps_us = 0;
-            for (size_t i = tape.entries_.size() - *k; i < tape.entries_.size(); ++i) {
-                const Entry& entry = tape.entries_[i];
+            for (size_t i = entries->size() - *k; i < entries->size(); ++i) {
+                const Entry& entry = (*entries)[i];
                 if (entry.group > 0) return fail("a group repeat that takes in another");
                 events += entry.count;
                 if (!empty_poll(entry.event)) group_readings += entry.count;
@@ -795,7 +818,7 @@ std::optional<Tape> Tape::parse(std::string_view text, std::string& error) {
             clock_us += steps_us * *n;
             Entry marker{TapeEvent{}, *n};
             marker.group = *k;
-            tape.entries_.push_back(std::move(marker));
+            entries->push_back(std::move(marker));
             continue;
         }
         if (line[0] == '=') {
@@ -807,13 +830,13 @@ std::optional<Tape> Tape::parse(std::string_view text, std::string& error) {
             if (tape.header_.format < 3)
                 return fail("a copy in a recording of format " +
                             std::to_string(tape.header_.format) + ", which holds none");
-            const size_t from = tape.entries_.size() - std::min(*back, tape.entries_.size());
-            if (tape.entries_.size() < *back) return fail("a copy of entries that are not there");
+            const size_t from = entries->size() - std::min(*back, entries->size());
+            if (entries->size() < *back) return fail("a copy of entries that are not there");
             for (size_t i = from; i < from + *n; ++i)
-                if (tape.entries_[i].group > 0) return fail("a copy that takes in a group repeat");
-            if (tape.entries_.size() + *n > kMostEntries) return fail("too many events");
+                if ((*entries)[i].group > 0) return fail("a copy that takes in a group repeat");
+            if (entries->size() + *n > kMostEntries) return fail("too many events");
             for (size_t i = from; i < from + *n; ++i) {
-                const Entry entry = tape.entries_[i];
+                const Entry entry = (*entries)[i];
                 if (entry.count > kMostEvents - tape.total_) return fail("too many events");
                 if (!empty_poll(entry.event) && (readings += entry.count) > kMostReadings)
                     return fail(more_readings);
@@ -824,7 +847,7 @@ std::optional<Tape> Tape::parse(std::string_view text, std::string& error) {
                     clock_us += entry.event.value * entry.count;
                 }
                 tape.total_ += entry.count;
-                tape.entries_.push_back(entry);
+                entries->push_back(entry);
             }
             continue;
         }
@@ -841,10 +864,10 @@ std::optional<Tape> Tape::parse(std::string_view text, std::string& error) {
             if (e->value > kLatestUs - clock_us) return fail("a clock reading out of range");
             clock_us += e->value;
         }
-        if (tape.total_ >= kMostEvents || tape.entries_.size() >= kMostEntries)
+        if (tape.total_ >= kMostEvents || entries->size() >= kMostEntries)
             return fail("too many events");
         if (!empty_poll(*e) && ++readings > kMostReadings) return fail(more_readings);
-        tape.entries_.push_back(Entry{std::move(*e), 1});
+        entries->push_back(Entry{std::move(*e), 1});
         ++tape.total_;
     }
     if (!header_done) {
@@ -854,6 +877,7 @@ std::optional<Tape> Tape::parse(std::string_view text, std::string& error) {
                 return std::nullopt;
             }
     }
+    tape.entries_ = std::move(entries);
     tape.settle();
     return tape;
 }
@@ -861,8 +885,8 @@ std::optional<Tape> Tape::parse(std::string_view text, std::string& error) {
 void Tape::next_entry() {
     ++at_;
     used_ = 0;
-    while (at_ < entries_.size() && entries_[at_].group > 0) {
-        const Entry& marker = entries_[at_];
+    while (at_ < entries_->size() && (*entries_)[at_].group > 0) {
+        const Entry& marker = (*entries_)[at_];
         if (group_left_ < 0) group_left_ = marker.count;
         if (group_left_ > 0) {
             --group_left_;
@@ -875,26 +899,26 @@ void Tape::next_entry() {
 }
 
 void Tape::settle() {
-    if (at_ >= entries_.size()) return;
-    current_ = entries_[at_].event;
+    if (at_ >= entries_->size()) return;
+    current_ = (*entries_)[at_].event;
     if (current_.kind == TapeEvent::Kind::kClock) current_.value = clock_us_ + current_.value;
 }
 
 const TapeEvent* Tape::peek() const {
-    return at_ < entries_.size() ? &current_ : nullptr;
+    return at_ < entries_->size() ? &current_ : nullptr;
 }
 
 void Tape::take() {
-    if (at_ >= entries_.size()) return;
+    if (at_ >= entries_->size()) return;
     ++taken_;
     if (current_.kind == TapeEvent::Kind::kClock) clock_us_ = current_.value;
-    if (++used_ >= entries_[at_].count) next_entry();
+    if (++used_ >= (*entries_)[at_].count) next_entry();
     settle();
 }
 
 int64_t Tape::take_run() {
-    if (at_ >= entries_.size()) return 0;
-    const Entry& entry = entries_[at_];
+    if (at_ >= entries_->size()) return 0;
+    const Entry& entry = (*entries_)[at_];
     const int64_t left = entry.count - used_;
     taken_ += left;
     // Each repeat of a clock reading moves the clock on by the same step.

@@ -255,7 +255,9 @@ class Tape {
     void settle();
 
     RecordingHeader header_;
-    std::vector<Entry> entries_;
+    // Shared by the copies of a tape, each reading it on its own: an hour of play is a
+    // million entries, and a load takes a copy.
+    std::shared_ptr<const std::vector<Entry>> entries_ = std::make_shared<std::vector<Entry>>();
     size_t at_ = 0;            // the entry the next event comes from
     int64_t used_ = 0;         // events already taken from it
     int64_t group_left_ = -1;  // of the group repeat after the entries being taken, if any

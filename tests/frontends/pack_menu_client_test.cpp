@@ -157,7 +157,7 @@ TEST(TerminalInTmux, ThePacksMenuSavesAndTheClosedGameGoesOnAtTheNextStart) {
     const std::string command =
         "cd " + quote(dir.path.string()) +
         " && env LANG=C.UTF-8 GAMEPACK_VIDEO=terminal XDG_DATA_HOME=" + quote(dir.path.string()) +
-        " " + quote(program("testcard").string());
+        " " + quote(program("testcard").string()) + "; echo $? > status";
     const auto shows = [](const Tmux& t, const std::vector<std::string>& want) {
         return wait_for(
             [&] {
@@ -188,7 +188,9 @@ TEST(TerminalInTmux, ThePacksMenuSavesAndTheClosedGameGoesOnAtTheNextStart) {
         t.keys({"S", "1"});
         EXPECT_TRUE(
             wait_for([&] { return holds_key(saves / "testcard-1.sav", "testcard", 'a'); }, 30));
-        EXPECT_FALSE(text_shows(t, "\xE2\x94\x8C")) << "no picture's frame in a terminal";
+        EXPECT_TRUE(text_shows(t, "Saved to slot 1."));
+        for (const auto& row : t.screen())
+            EXPECT_EQ(row.find("\xE2\x94\x8C"), std::string::npos) << "no picture's frame: " << row;
         t.keys({"Escape"});
         EXPECT_TRUE(shows(t, game)) << "Esc leaves the screen as it was";
         // Ctrl+P where the terminal keeps F11 for itself.
@@ -198,8 +200,9 @@ TEST(TerminalInTmux, ThePacksMenuSavesAndTheClosedGameGoesOnAtTheNextStart) {
         EXPECT_TRUE(shows(t, game));
         // Ctrl+C in the middle of the game: the automatic slot, and status 0.
         t.keys({"C-c"});
-        EXPECT_TRUE(wait_for([&] { return t.dead(); }, 30));
-        EXPECT_EQ(first_line(t.tmux_output("display-message -p -t t '#{pane_dead_status}'")), "0");
+        const fs::path status = dir.path / "status";
+        ASSERT_TRUE(wait_for([&] { return fs::exists(status) && fs::file_size(status) > 0; }, 30));
+        EXPECT_EQ(first_line(read_file(status)), "0");
         EXPECT_TRUE(holds_key(saves / "testcard-auto.sav", "testcard", 'a'));
     }
     {

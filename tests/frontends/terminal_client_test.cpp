@@ -227,8 +227,8 @@ TEST(TerminalInTmux, EveryWayOutRestoresTheTerminalModes) {
         SCOPED_TRACE(w.name);
         TempDir dir;
         const fs::path d = dir.path;
-        const std::string inner = "echo $$ > pid; exec " + kEnv + "XDG_DATA_HOME=. " + w.extra_env +
-                                  " " + quote(program(w.program).string());
+        const std::string inner = "echo $$ > pid; exec " + kEnv + "XDG_DATA_HOME=\"$PWD\" " +
+                                  w.extra_env + " " + quote(program(w.program).string());
         const std::string outer = "cd " + quote(d.string()) +
                                   " && ulimit -c 0; stty -a > before; sh -c " + quote(inner) +
                                   " 2> err; echo $? > status; stty -a > after";
@@ -261,8 +261,8 @@ TEST(TerminalInTmux, TooSmallAsksForRoomAndResumesWhenResized) {
     GAMEPACK_NEED_FRONT_ENDS("terminal");
     GAMEPACK_NEED_CLIENTS("tmux");
     TempDir dir;
-    Tmux t("cd " + quote(dir.path.string()) + " && " + kEnv + "XDG_DATA_HOME=. " +
-               quote(program("testcard").string()),
+    Tmux t("cd " + quote(dir.path.string()) + " && " + kEnv + "XDG_DATA_HOME=" +
+               quote(dir.path.string()) + " " + quote(program("testcard").string()),
            70, 20);
     t.tmux("set-option -t t window-size manual");
     ASSERT_TRUE(

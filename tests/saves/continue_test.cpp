@@ -70,8 +70,10 @@ class ContinuedGame : public ::testing::TestWithParam<Game> {};
 TEST_P(ContinuedGame, EndsAsTheGamePlayedWithoutABreak) {
     const Game& game = GetParam();
     constexpr double kPlay_s = 300;
+    // Twenty games; five in the sanitizer build, where each runs many times slower.
+    const unsigned seeds = kSanitizedBuild ? 5 : 20;
     int continued = 0;
-    for (unsigned seed = 1990; seed < 2010; ++seed) {
+    for (unsigned seed = 1990; seed < 1990 + seeds; ++seed) {
         SCOPED_TRACE(std::string(game.program) + " seed " + std::to_string(seed));
         std::mt19937 rng(seed);
         std::exponential_distribution<double> gap(game.keys_per_s);
@@ -155,8 +157,8 @@ TEST_P(ContinuedGame, EndsAsTheGamePlayedWithoutABreak) {
         }
     }
     // Most of the games went on past their save.
-    EXPECT_GE(continued, 12);
-    std::printf("%s: %d of 20 games continued from their save\n", game.program, continued);
+    EXPECT_GE(continued, static_cast<int>(seeds) * 3 / 5);
+    std::printf("%s: %d of %u games continued from their save\n", game.program, continued, seeds);
 }
 
 INSTANTIATE_TEST_SUITE_P(EachGame, ContinuedGame, ::testing::ValuesIn(kGames),
