@@ -2,8 +2,9 @@
 // still there after a reload and loads with F11 L 1, playing on as the harness plays the
 // same keys; its file downloaded from the page loads in the native program to the same
 // screen; a game left as the page reloads is offered on the list and goes on from
-// where it was left; a save file the program cannot load is refused with one line; two
-// pages saving slots of the same game both keep them.
+// where it was left; a save the native program made goes on in the page; a save file
+// the program cannot load is refused with one line; two pages saving slots of the same
+// game both keep them.
 'use strict';
 const assert = require('node:assert');
 const fs = require('node:fs');
@@ -116,6 +117,25 @@ test('a game left as the page reloads is offered on the list, and Continue goes 
   await offer.waitFor();
   assert.deepStrictEqual(page.errors, []);
   await page.context().close();
+});
+
+test('a save file made by the native program goes on in the page as it would there', async () => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'gamepack-web-save-'));
+  try {
+    const file = path.join(dir, 'rollgrid-7.sav');
+    web.harness('rollgrid', web.scriptOf(play, SAVE_AT) + 'save ' + file + '\n');
+    const page = await openAtNoon();
+    await page.locator('#open-file').setInputFiles(file);
+    await runUntil(page, (s) => s.game === 'rollgrid' && s.resumed === 1, 'went on with the save opened');
+    await web.playKeys(page, onward, ONWARD_END);
+    await web.assertShowsLike(page,
+      web.harness('rollgrid', web.scriptOf(play.concat(later(onward, SAVE_AT)), SAVE_AT + ONWARD_END)).png,
+      'the native save opened and played on');
+    assert.deepStrictEqual(page.errors, []);
+    await page.context().close();
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
 });
 
 test('a save file the program cannot load is refused with one line', async () => {
