@@ -222,6 +222,8 @@ class Machine : private FileDoor {
     MenuHost* menu_host() const { return menu_host_; }
     // The menu opens at the next pump by itself, as the program begins.
     void open_menu_at_start() { menu_requested_ = menu_at_start_ = true; }
+    // The menu was to open as the program began, and has not yet.
+    bool menu_waits_at_start() const { return menu_at_start_; }
     bool menu_open() const { return menu_overlay_ != nullptr; }
     // What the menu shows, or nothing while it is closed.
     const Overlay* menu_overlay() const { return menu_overlay_.get(); }

@@ -302,9 +302,12 @@ int run_program_once(const std::string& name, int argc, char** argv,
                     ProgramExit::kInternal,
                     "the save " + (refused ? *refused : "holds a damaged tape (" + why + ")")};
             }
-            // A program that ended by itself leaves nothing to continue.
-            if ((how.status == ProgramExit::kNormal || how.status == ProgramExit::kFailure) &&
-                !pc.close_requested())
+            // A program that ended by itself leaves nothing to continue. One that failed
+            // (its data file missing, no graphics screen in a terminal), or ended before
+            // the menu could offer the last game, keeps that game for a start that can
+            // go on with it.
+            if (how.status == ProgramExit::kNormal && !pc.close_requested() &&
+                !pc.menu_waits_at_start())
                 menu.program_ended();
             pc.attach_menu(nullptr);
             // The program's run is over: nothing more is recorded.

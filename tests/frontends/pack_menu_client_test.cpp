@@ -221,5 +221,26 @@ TEST(TerminalInTmux, ThePacksMenuSavesAndTheClosedGameGoesOnAtTheNextStart) {
         << "the game in play at the hang-up";
 }
 
+// A start that fails (Rollgrid without its data file) keeps the game there was to
+// continue: only a program that ended by itself after the offer leaves nothing.
+TEST(TerminalInTmux, AProgramThatFailsAtItsStartKeepsTheLastGame) {
+    GAMEPACK_NEED_FRONT_ENDS("terminal");
+    GAMEPACK_NEED_CLIENTS("tmux");
+    TempDir dir;
+    harness_dump("rollgrid", "wait 6 \"n\" wait 1 <Space> wait 1 save last.sav", dir.path);
+    const fs::path last = dir.path / "gamepack/saves/rollgrid-auto.sav";
+    fs::create_directories(last.parent_path());
+    fs::copy_file(dir.path / "last.sav", last);
+    fs::create_directory(dir.path / "nothing");
+    Tmux t("cd " + quote(dir.path.string()) +
+           " && env LANG=C.UTF-8 GAMEPACK_VIDEO=terminal GAMEPACK_DATA_DIR=nothing XDG_DATA_HOME=" +
+           quote(dir.path.string()) + " " + quote(program("rollgrid").string()) +
+           " 2> err; echo $? > status");
+    const fs::path status = dir.path / "status";
+    ASSERT_TRUE(wait_for([&] { return fs::exists(status) && fs::file_size(status) > 0; }, 30));
+    EXPECT_EQ(first_line(read_file(status)), "2") << read_file(dir.path / "err");
+    EXPECT_TRUE(holds_key(last, "rollgrid", ' '));
+}
+
 }  // namespace
 }  // namespace gamepack::real_clients
