@@ -4,7 +4,7 @@
 // screen; a game left as the page reloads is offered on the list and goes on from
 // where it was left; a save the native program made goes on in the page; a save file
 // the program cannot load is refused with one line; two pages saving slots of the same
-// game both keep them.
+// game both keep them; a game that ends by itself leaves nothing to continue.
 'use strict';
 const assert = require('node:assert');
 const fs = require('node:fs');
@@ -180,4 +180,32 @@ test('two pages saving slots of the same game both keep them', async () => {
   assert.deepStrictEqual(kept, ['1', '2', '3']);
   for (const page of pages) assert.deepStrictEqual(page.errors, []);
   await pages[0].context().close();
+});
+
+test('a game that ends by itself leaves nothing to continue, after a reload too', async () => {
+  const page = await web.openPage(served.browser);
+  await page.goto(served.url);
+  const offer = page.locator('button[data-continues=testcard]');
+  await page.click('button[data-game=testcard]');
+  await web.waitForFrames(page);
+  await page.click('#leave');
+  await offer.click();
+  await page.waitForFunction(() => window.gamepackPage.resumed === 1);
+  // The test card ends by itself with Esc: its automatic slot goes from the storage.
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => window.gamepackPage.game === null && window.gamepackPage.exitStatus === 0);
+  await page.reload();
+  await page.waitForFunction(() => document.querySelectorAll('#games li').length > 0);
+  const gone = await page.evaluate(() => new Promise(function (resolve) {
+    const request = indexedDB.open('/scores/testcard');
+    request.onsuccess = function () {
+      const get = request.result.transaction(['FILE_DATA']).objectStore('FILE_DATA')
+        .get('/scores/testcard/gamepack/saves/testcard-auto.sav');
+      get.onsuccess = () => resolve(get.result === undefined);
+    };
+  }));
+  assert.ok(gone, 'the automatic slot is gone from the browser\'s storage');
+  assert.strictEqual(await offer.count(), 0);
+  assert.deepStrictEqual(page.errors, []);
+  await page.context().close();
 });
