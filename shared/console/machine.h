@@ -219,6 +219,7 @@ class Machine : private FileDoor {
     // (nothing: F11 does nothing). While the menu is open, the keys and clicks that
     // come in are its own.
     void attach_menu(MenuHost* host) { menu_host_ = host; }
+    MenuHost* menu_host() const { return menu_host_; }
     // The menu opens at the next pump by itself, as the program begins.
     void open_menu_at_start() { menu_requested_ = menu_at_start_ = true; }
     // The menu was to open as the program began, and has not yet.

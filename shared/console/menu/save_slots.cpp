@@ -1,7 +1,6 @@
 #include "console/menu/save_slots.h"
 
 #include <cctype>
-#include <cstdio>
 
 namespace gamepack {
 
@@ -51,11 +50,11 @@ std::optional<Save> SaveSlots::read(int slot, std::string& error) const {
 }
 
 bool SaveSlots::write(int slot, const Save& save) const {
-    return files_.replace(path(slot, true), save_text(save));
+    return files_.store(path(slot, true), save_text(save));
 }
 
 void SaveSlots::remove(int slot) const {
-    std::remove(path(slot).c_str());
+    files_.remove(path(slot));
 }
 
 SlotSummary SaveSlots::summary(int slot) const {
