@@ -18,6 +18,7 @@
 #include <string>
 
 #include "console/sdl/graphics_card.h"
+#include "console/sdl/input_method.h"
 #endif
 #ifdef GAMEPACK_HAVE_TERMINAL
 #include "console/terminal/terminal_colours.h"
@@ -223,6 +224,32 @@ TEST(WindowRenderer, AGraphicsCardIsARenderNodeOrNvidiasDevice) {
         EXPECT_EQ(graphics_card_present(dev), c.card) << names;
     }
     fs::remove_all(dev);
+}
+
+// The window opens the input method itself exactly where SDL would open the X
+// library's own (whose compose table takes long to read), with the modifiers SDL would
+// set; an input method server the user names is left to SDL.
+TEST(WindowInputMethod, TakenFromSdlOnlyWhereItWouldBeTheXLibrarysOwn) {
+    const struct {
+        const char* xmodifiers;
+        bool built_in;
+        std::string modifiers;
+    } cases[] = {
+        {nullptr, true, ""},
+        {"", true, ""},
+        {"@im=none", true, ""},
+        {"@im=local", true, ""},
+        {"@im=ibus", true, "@im=none"},  // SDL reaches IBus and Fcitx over D-Bus
+        {"@im=fcitx", true, "@im=none"},
+        {"@im=uim", false, ""},
+        {"@im=kinput2@other=1", false, ""},
+        {"@other=1", true, ""},
+    };
+    for (const auto& c : cases) {
+        const InputMethodChoice got = sdl_input_method(c.xmodifiers);
+        EXPECT_EQ(got.built_in, c.built_in) << (c.xmodifiers ? c.xmodifiers : "unset");
+        EXPECT_EQ(got.modifiers, c.modifiers) << (c.xmodifiers ? c.xmodifiers : "unset");
+    }
 }
 #endif  // GAMEPACK_HAVE_SDL
 

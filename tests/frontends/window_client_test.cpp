@@ -121,7 +121,9 @@ TEST(WindowOnXvfb, ScreenshotScaledBackMatchesTheHarnessPicture) {
 // held down through the picture (the window shows the real modifiers, the harness the
 // ones its keys carry), and left out elsewhere. The
 // keyboard is French, so characters and Ctrl+letters come by the layout (é and A are
-// keys of their own there; A sits where Q is on an American keyboard).
+// keys of their own there; A sits where Q is on an American keyboard), and a dead key
+// or a compose sequence makes its one character (the window opens the input method
+// after its first picture).
 TEST(WindowOnXvfb, KeysAndF12ScreenshotsMatchTheHarness) {
     GAMEPACK_NEED_FRONT_ENDS("sdl");
     GAMEPACK_NEED_CLIENTS("xvfb-run", "xauth", "xdotool", "setxkbmap", "convert");
@@ -144,7 +146,9 @@ TEST(WindowOnXvfb, KeysAndF12ScreenshotsMatchTheHarness) {
         {"key Delete", "<Del>"},
         {"key F10", "<F10>"},
         {"key BackSpace", "<BS>"},
-        {"key eacute", "\"é\""},  // text input: the character of the layout's key
+        {"key eacute", "\"é\""},             // text input: the character of the layout's key
+        {"key dead_circumflex e", "\"ê\""},  // the layout's dead key
+        {"key Multi_key a e", "\"æ\""},      // a compose sequence
         {"key Num_Lock KP_7 Num_Lock", "\"7\""},
         {"key Return", "<Enter>"},  // the graphics page
     };

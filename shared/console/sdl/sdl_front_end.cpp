@@ -28,6 +28,7 @@
 #include "console/render.h"
 #include "console/sdl/display_connection.h"
 #include "console/sdl/graphics_card.h"
+#include "console/sdl/input_method.h"
 #include "console/view/player_input.h"
 #include "console/view/view.h"
 
@@ -67,9 +68,15 @@ class VideoSubsystem {
   public:
     bool init() {
         no_session_bus_autolaunch();
+        InputMethodHeldBack input_method;
         ok_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        input_method_held_back_ = input_method.held_back();
+        input_method_modifiers_ = input_method.modifiers();
         return ok_;
     }
+    // Whether the window opens the input method itself, and with what modifiers.
+    bool input_method_held_back() const { return input_method_held_back_; }
+    const std::string& input_method_modifiers() const { return input_method_modifiers_; }
     ~VideoSubsystem() {
         // Once the display has gone, closing SDL's other connection to it would meet
         // the loss where Xlib ends the process (that connection's loss is not handed
@@ -79,6 +86,8 @@ class VideoSubsystem {
 
   private:
     bool ok_ = false;
+    bool input_method_held_back_ = false;
+    std::string input_method_modifiers_;
 };
 
 // The cursor and editing keys, on their own keys and on the numeric keypad.
@@ -279,6 +288,7 @@ class SdlFrontEnd : public FrontEnd {
         maybe_present(pc);
         end_if_display_lost();
         speaker_.keep_up(pc.sound(), pc.timeline_us(), shown_);
+        if (shown_) open_input_method();
     }
 
     int64_t sound_needed_from_us(const Machine& pc) const override {
@@ -366,7 +376,32 @@ class SdlFrontEnd : public FrontEnd {
         flush_keypad(pc);
     }
 
+    // The input method SDL was kept from opening as it started, opened once the first
+    // picture (and the sound after it) is out.
+    void open_input_method() {
+        if (input_method_tried_) return;
+        input_method_tried_ = true;
+        if (!video_.input_method_held_back() ||
+            !input_method_.open(window_.get(), video_.input_method_modifiers()))
+            return;
+        input_method_.focus(SDL_GetKeyboardFocus() == window_.get());
+        // Its finished sequences come as messages of the window system.
+        SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    }
+
+    void typed(Machine& pc, std::string_view text) {
+        // A keypad key that brings a digit has Num Lock on: the digit is the key.
+        pending_keypad_.reset();
+        for (size_t pos = 0; pos < text.size();) input_.text(pc, decode_utf8(text, pos));
+    }
+
     void handle(Machine& pc, const SDL_Event& ev) {
+        if (ev.type == SDL_SYSWMEVENT) {
+            if (ev.syswm.msg == nullptr) return;
+            const std::string text = input_method_.composed(*ev.syswm.msg);
+            if (!text.empty()) typed(pc, text);
+            return;
+        }
         if (ev.type != SDL_TEXTINPUT && ev.type != SDL_TEXTEDITING) flush_keypad(pc);
         switch (ev.type) {
             case SDL_QUIT:
@@ -375,6 +410,9 @@ class SdlFrontEnd : public FrontEnd {
             case SDL_WINDOWEVENT:
                 if (ev.window.event == SDL_WINDOWEVENT_CLOSE)
                     pc.input(InputEvent::close());
+                else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                         ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                    input_method_.focus(ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
                 else if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                          ev.window.event == SDL_WINDOWEVENT_EXPOSED ||
                          ev.window.event == SDL_WINDOWEVENT_RESTORED)
@@ -386,13 +424,9 @@ class SdlFrontEnd : public FrontEnd {
                 scaled_valid_ = frame_valid_ = false;
                 frames_.redraw();
                 break;
-            case SDL_TEXTINPUT: {
-                // A keypad key that brings a digit has Num Lock on: the digit is the key.
-                pending_keypad_.reset();
-                const std::string_view text(ev.text.text);
-                for (size_t pos = 0; pos < text.size();) input_.text(pc, decode_utf8(text, pos));
+            case SDL_TEXTINPUT:
+                typed(pc, ev.text.text);
                 break;
-            }
             case SDL_KEYDOWN:
                 key_down(pc, ev.key.keysym);
                 break;
@@ -750,6 +784,8 @@ class SdlFrontEnd : public FrontEnd {
     std::string title_;
     VideoSubsystem video_;
     WindowPtr window_;
+    WindowInputMethod input_method_;  // after the window: its context goes first
+    bool input_method_tried_ = false;
     RendererPtr renderer_;
     TexturePtr picture_tex_;
     TexturePtr scaled_;  // the picture enlarged by whole factors
