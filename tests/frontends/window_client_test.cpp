@@ -9,6 +9,7 @@
 
 #include "console/audio/audio.h"
 #include "console/sound_timeline.h"
+#include "console/view/view.h"
 #include "real_clients.h"
 #include "support/close_window.h"
 #include "support/program_run.h"
@@ -292,6 +293,84 @@ TEST(WindowOnXvfb, PartialRedrawsLeaveThePictureOfAWholeOne) {
         x.run("xdotool key Escape");
         EXPECT_EQ(card->wait(60), 0);
     }
+}
+
+// Without a graphics card the window's pixels are the view's scaling of the program's
+// picture exactly, and the text cursor's blink changes them only within its cell: the
+// picture comes back whole where the cursor was. Ecorama's first prompt (40 columns)
+// blinks its cursor at row 20, column 38.
+TEST(WindowOnXvfb, TheCursorBlinksOverTheExactPicture) {
+    GAMEPACK_NEED_FRONT_ENDS("sdl");
+    GAMEPACK_NEED_CLIENTS("xvfb-run", "xauth", "xdotool", "xwd", "convert");
+    if (!fs::exists(program("ecorama"))) GTEST_SKIP() << "ecorama is not built";
+    TempDir dir;
+    const fs::path want_png = dir.path / "want.png";
+    const std::string dump = harness_dump("ecorama", "wait 12", dir.path, "", want_png);
+    ASSERT_NE(dump.find("cursor 20 38 visible"), std::string::npos) << dump;
+    const auto want = read_picture(want_png);
+    ASSERT_TRUE(want.has_value());
+    std::vector<Rgb> picture(static_cast<size_t>(640) * 350);
+    for (int y = 0; y < 350; ++y)
+        for (int px = 0; px < 640; ++px)
+            picture[static_cast<size_t>(y) * 640 + px] =
+                Rgb{want->at(px, y, 0), want->at(px, y, 1), want->at(px, y, 2)};
+
+    XServer x(dir.path);
+    ASSERT_TRUE(x.ok()) << x.why_not();
+    auto game = x.start(dir.path, window_env(dir.path) + quote(program("ecorama").string()));
+    const std::string wid = focused_window(x, "ecorama");
+    ASSERT_FALSE(wid.empty()) << "no window: " << read_file(dir.path / "err");
+    const auto first = window_shot(x, wid, dir.path);
+    ASSERT_TRUE(first.has_value());
+    const int w = first->width, h = first->height;
+    const view::Scaler scaler = view::Scaler::of(view::fit(w, h));
+    std::vector<uint32_t> scaled(static_cast<size_t>(w) * h);
+    view::scale(picture, scaler, Box{0, 0, w, h}, view::Packing{}, scaled.data(), w);
+    // The cursor's cell in window pixels, with the pixel around it that scaling blends.
+    int cx0 = 0, cy0 = 0, cx1 = 0, cy1 = 0;
+    view::to_window(scaler.layout, 37 * 16, 19 * 14, cx0, cy0);
+    view::to_window(scaler.layout, 38 * 16, 20 * 14, cx1, cy1);
+    // Channels differing from the scaled picture, outside the cursor's cell and within.
+    const auto differing = [&](const Picture& got, long& outside, long& inside) {
+        outside = inside = 0;
+        if (got.width != w || got.height != h) {
+            outside = 1;
+            return;
+        }
+        for (int y = 0; y < h; ++y)
+            for (int px = 0; px < w; ++px) {
+                const uint32_t v = scaled[static_cast<size_t>(y) * w + px];
+                const int c[3] = {static_cast<int>(v >> 16 & 255), static_cast<int>(v >> 8 & 255),
+                                  static_cast<int>(v & 255)};
+                const bool in = px >= cx0 - 1 && px <= cx1 && y >= cy0 - 1 && y <= cy1;
+                for (int k = 0; k < 3; ++k)
+                    if (got.at(px, y, k) != c[k]) ++(in ? inside : outside);
+            }
+    };
+    // Once the program shows its prompt, the blink comes and goes over it a few times.
+    long outside = -1, inside = -1;
+    ASSERT_TRUE(wait_for(
+        [&] {
+            const auto got = window_shot(x, wid, dir.path);
+            if (got) differing(*got, outside, inside);
+            return outside == 0 && inside == 0;
+        },
+        60))
+        << outside << " channels off outside the cursor's cell, " << inside << " within";
+    bool shown = false, gone_again = false;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (!gone_again && std::chrono::steady_clock::now() < end) {
+        const auto got = window_shot(x, wid, dir.path);
+        ASSERT_TRUE(got.has_value());
+        differing(*got, outside, inside);
+        EXPECT_EQ(outside, 0) << "channels off outside the cursor's cell";
+        if (inside != 0) shown = true;
+        gone_again = shown && inside == 0;
+    }
+    EXPECT_TRUE(shown) << "the cursor never showed";
+    EXPECT_TRUE(gone_again) << "the picture never came back whole where the cursor was";
+    game->signal(SIGTERM);
+    EXPECT_EQ(game->wait(60), 0);
 }
 
 // The mouse driver keeps the pointer inside the range the program set, whichever path
