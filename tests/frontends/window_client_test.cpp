@@ -543,44 +543,49 @@ TEST(AudioDevice, AToneQueuedBeforeTheDeviceOpensSoundsFromItsStart) {
 // The window reaches its display once: it keeps the connections SDL's X11 driver opens
 // for it (two), and none is opened and closed before them, as a probe of the display
 // would be. On a display that no graphics card draws (this X server offers no direct
-// rendering), it makes no OpenGL context to find that out: no OpenGL library is loaded.
+// rendering), it makes no OpenGL context to find that out: no OpenGL library is loaded;
+// nor where the user names SDL's software renderer.
 TEST(WindowOnXvfb, ReachesTheDisplayOnceAndLoadsNoOpenGLWhereNoCardDraws) {
     GAMEPACK_NEED_FRONT_ENDS("sdl");
     GAMEPACK_NEED_CLIENTS("xvfb-run", "xauth", "xdotool");
     TempDir dir;
     XServer x(dir.path, "1280x1024x24", "-audit 2");  // connections and disconnections logged
     ASSERT_TRUE(x.ok()) << x.why_not();
-    auto card = x.start(dir.path, window_env(dir.path) + quote(program("testcard").string()));
-    const std::string wid = focused_window(x, "testcard");
-    ASSERT_FALSE(wid.empty()) << "no window: " << read_file(dir.path / "err");
-    const std::string maps = read_file("/proc/" + std::to_string(card->pid()) + "/maps");
-    ASSERT_FALSE(maps.empty());
-    for (const char* library : {"libGL.so", "libGLX", "libEGL", "_dri.so"})
-        EXPECT_EQ(maps.find(library), std::string::npos) << library << " is loaded";
+    for (const std::string renderer : {"", "SDL_RENDER_DRIVER=software "}) {
+        SCOPED_TRACE(renderer.empty() ? "default renderer" : renderer);
+        auto card = x.start(dir.path,
+                            window_env(dir.path) + renderer + quote(program("testcard").string()));
+        const std::string wid = focused_window(x, "testcard");
+        ASSERT_FALSE(wid.empty()) << "no window: " << read_file(dir.path / "err");
+        const std::string maps = read_file("/proc/" + std::to_string(card->pid()) + "/maps");
+        ASSERT_FALSE(maps.empty());
+        for (const char* library : {"libGL.so", "libGLX", "libEGL", "_dri.so"})
+            EXPECT_EQ(maps.find(library), std::string::npos) << library << " is loaded";
 
-    // "client N connected from local host ( uid=U gid=G pid=P )", "client N disconnected";
-    // a client's number is used again once it has gone.
-    const std::string ours = "pid=" + std::to_string(card->pid()) + " ";
-    std::set<std::string> clients;
-    int opened = 0, closed = 0;
-    for (const std::string& line : lines_of(x.log())) {
-        const auto at = line.find("client ");
-        if (at == std::string::npos) continue;
-        std::istringstream words(line.substr(at + 7));
-        std::string number, what;
-        words >> number >> what;
-        if (what == "connected" && line.find(ours) != std::string::npos) {
-            clients.insert(number);
-            ++opened;
-        } else if (what == "disconnected" && clients.erase(number) > 0) {
-            ++closed;
+        // "client N connected from local host ( uid=U gid=G pid=P )", "client N
+        // disconnected"; a client's number is used again once it has gone.
+        const std::string ours = "pid=" + std::to_string(card->pid()) + " ";
+        std::set<std::string> clients;
+        int opened = 0, closed = 0;
+        for (const std::string& line : lines_of(x.log())) {
+            const auto at = line.find("client ");
+            if (at == std::string::npos) continue;
+            std::istringstream words(line.substr(at + 7));
+            std::string number, what;
+            words >> number >> what;
+            if (what == "connected" && line.find(ours) != std::string::npos) {
+                clients.insert(number);
+                ++opened;
+            } else if (what == "disconnected" && clients.erase(number) > 0) {
+                ++closed;
+            }
         }
+        EXPECT_GE(opened, 1) << x.log();
+        EXPECT_LE(opened, 2) << x.log();
+        EXPECT_EQ(closed, 0) << x.log();
+        x.run("xdotool key Escape");
+        EXPECT_EQ(card->wait(60), 0);
     }
-    EXPECT_GE(opened, 1) << x.log();
-    EXPECT_LE(opened, 2) << x.log();
-    EXPECT_EQ(closed, 0) << x.log();
-    x.run("xdotool key Escape");
-    EXPECT_EQ(card->wait(60), 0);
 }
 
 // How the window ends. On a failure path it keeps the report on screen (the harness's

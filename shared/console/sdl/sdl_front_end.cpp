@@ -227,21 +227,18 @@ class SdlFrontEnd : public FrontEnd {
         }
         SDL_SetWindowMinimumSize(window_.get(), 160, 120);
         // A graphics card draws faster than the processor; OpenGL drawn by the processor
-        // (where no card is at hand) costs far more than SDL's own software path, and so
-        // does making an OpenGL context only to find that out. A renderer the user names
-        // is taken as it is.
-        const bool named = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
-        const bool card = named || graphics_card_draws(window_.get());
+        // (where no card is at hand) costs far more than scaling into the window's own
+        // pixels here, and so does making an OpenGL context only to find that out. A
+        // renderer the user names is taken as it is; SDL's software renderer, named,
+        // is the window's own pixels, drawn here (SDL would back them with OpenGL).
+        const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+        const bool named = driver != nullptr;
+        const bool card =
+            named ? SDL_strcasecmp(driver, "software") != 0 : graphics_card_draws(window_.get());
         if (card) {
             renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED));
             if (renderer_ && !named && rasterises_in_software(renderer_.get())) renderer_.reset();
         }
-        // SDL's software renderer (one the user names) draws into the window's own
-        // pixels, as the frame scaled here does without it.
-        SDL_RendererInfo info{};
-        if (renderer_ && SDL_GetRendererInfo(renderer_.get(), &info) == 0 &&
-            (info.flags & SDL_RENDERER_SOFTWARE) != 0)
-            renderer_.reset();
         if (!renderer_) {
             // The window's own pixels, which must not reach for OpenGL either.
             if (!SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION))
