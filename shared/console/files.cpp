@@ -36,6 +36,11 @@ class Descriptor {
     bool ok() const { return fd_ >= 0; }
     // Closes now and says whether the close succeeded.
     bool close() { return ::close(std::exchange(fd_, -1)) == 0; }
+    // Holds `fd` from now on, closing the one it held.
+    void hold(int fd) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = fd;
+    }
 
   private:
     int fd_;
@@ -103,6 +108,21 @@ bool lock_within(int fd, std::chrono::milliseconds wait) {
         if (Clock::now() >= give_up) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+}
+
+// Opens the folder `dir` into `folder` and takes its lock within `wait`: kYes, or why
+// not. The lock is the score file's folder: every user who may write a score file
+// there may open it for reading, whatever stands where a lock file would (another
+// user's read-only or private file, a folder, a link), and it leaves no file behind.
+Files::Saved lock_folder(const std::string& dir, std::chrono::milliseconds wait,
+                         Descriptor& folder) {
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int error = errno;
+    folder.hold(fd);
+    if (!folder.ok())
+        return error == ENOENT || error == ENOTDIR ? Files::Saved::kWriteFailed
+                                                   : Files::Saved::kNoLock;
+    return lock_within(folder.get(), wait) ? Files::Saved::kYes : Files::Saved::kNoLock;
 }
 
 bool write_all(int fd, const char* data, size_t size) {
@@ -264,9 +284,7 @@ std::vector<std::string> Files::split_lines(std::string_view text) {
 
 std::optional<std::string> Files::read_text(const std::string& path, FileKind kind,
                                             ReadProblem* problem) const {
-    std::optional<std::string> text = read_bounded(path, kind, problem);
-    if (watcher_) watcher_->file_read(path, text);
-    return text;
+    return door_ ? door_->read(path, kind, problem) : read_bounded(path, kind, problem);
 }
 
 std::optional<std::vector<std::string>> Files::read_lines(const std::string& path, FileKind kind,
@@ -352,14 +370,11 @@ bool Files::replace(const std::string& path, std::string_view content) const {
 Files::Saved Files::update(const std::string& path, FileKind kind, const Merge& merge) const {
     const fs::path target(path);
     const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    // The lock is the score file's folder: every user who may write a score file there
-    // may open it for reading, whatever stands where a lock file would (another user's
-    // read-only or private file, a folder, a link), and it leaves no file behind. The
-    // lock goes with the descriptor.
-    Descriptor folder(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!folder.ok())
-        return errno == ENOENT || errno == ENOTDIR ? Saved::kWriteFailed : Saved::kNoLock;
-    if (!lock_within(folder.get(), lock_wait_)) return Saved::kNoLock;
+    // The lock goes with the descriptor of the folder.
+    Descriptor folder(-1);
+    const auto lock = [&] { return lock_folder(dir.string(), lock_wait_, folder); };
+    const Saved locked = door_ ? door_->lock(path, lock) : lock();
+    if (locked != Saved::kYes) return locked;
     // The storage's lock (a page's), held from the read to the write however the update
     // ends.
     struct StorageUpdate {
@@ -377,7 +392,9 @@ Files::Saved Files::update(const std::string& path, FileKind kind, const Merge& 
     const std::optional<std::string> current = read_text(path, kind, &problem);
     // A table that is there but cannot be read is not this save's to replace.
     if (!current && problem != ReadProblem::kMissing) return Saved::kUnreadable;
-    return replace(path, merge(current)) ? Saved::kYes : Saved::kWriteFailed;
+    const std::string content = merge(current);
+    const bool written = door_ ? door_->write(path, content) : replace(path, content);
+    return written ? Saved::kYes : Saved::kWriteFailed;
 }
 
 }  // namespace gamepack

@@ -37,13 +37,7 @@ std::string describe_read_problem(ReadProblem problem, FileKind kind);
 std::optional<std::string> read_bounded(const std::string& path, FileKind kind,
                                         ReadProblem* problem = nullptr);
 
-// Told of every file a program reads: a recording keeps them, a replay checks them.
-class FileReadWatcher {
-  public:
-    virtual ~FileReadWatcher() = default;
-    // `bytes` is nothing when the file could not be read.
-    virtual void file_read(const std::string& path, const std::optional<std::string>& bytes) = 0;
-};
+class FileDoor;
 
 // Keeps the files of a place that forgets them (a page's memory) in lasting storage,
 // which other runs of the programs (other pages) share. A locked update of the file
@@ -135,8 +129,9 @@ class Files {
     // For tests: the next replace fails after writing this many bytes.
     void inject_write_fault(size_t after_bytes) const { fault_after_ = after_bytes; }
 
-    // Every read from now on is told to `watcher` (nothing: to no one).
-    void watch_reads(FileReadWatcher* watcher) const { watcher_ = watcher; }
+    // From now on the reads, and the locks and writes of updates, go through `door`
+    // (nothing: to the file system).
+    void go_through(FileDoor* door) const { door_ = door; }
     // From now on the files written are kept by `storage` (nothing: by the file system
     // alone).
     void keep_in(FileStorage* storage) const { storage_ = storage; }
@@ -145,8 +140,25 @@ class Files {
     FilePlaces places_;
     mutable std::optional<size_t> fault_after_;
     mutable std::chrono::milliseconds lock_wait_ = kLockWait;
-    mutable FileReadWatcher* watcher_ = nullptr;
+    mutable FileDoor* door_ = nullptr;
     mutable FileStorage* storage_ = nullptr;
+};
+
+// Where the reads of a program's files and the locks and writes of its score files go
+// when a machine takes them: through the machine's outside, so that a recording keeps
+// them and a replay checks them. Without one, Files goes to the file system itself.
+class FileDoor {
+  public:
+    virtual ~FileDoor() = default;
+    // The file's bytes as read_bounded gives them.
+    virtual std::optional<std::string> read(const std::string& path, FileKind kind,
+                                            ReadProblem* problem) = 0;
+    // The lock an update of the file at `path` takes, which `lock` takes on the file
+    // system: kYes when it is held, or why not.
+    virtual Files::Saved lock(const std::string& path,
+                              const std::function<Files::Saved()>& lock) = 0;
+    // Replaces the file as Files::replace does; whether it was written.
+    virtual bool write(const std::string& path, std::string_view content) = 0;
 };
 
 }  // namespace gamepack

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <stdexcept>
 #include <utility>
 
 #include "console/colours.h"
+#include "console/live_outside.h"
 #include "console/program_exit.h"
-#include "console/quote.h"
+#include "console/recording_outside.h"
+#include "console/replaying_outside.h"
 
 namespace gamepack {
 
@@ -41,7 +43,11 @@ Machine::Machine(FrontEnd& front_end, Clock clock, Files files)
     mouse_.installed = input_caps.mouse_buttons > 0;
     mouse_.buttons = input_caps.mouse_buttons;
     frame_zero_us_ = steady_now_us();
+    put_over(std::make_unique<LiveOutside>(*this));
+    files_.go_through(this);
 }
+
+Machine::~Machine() = default;
 
 int64_t Machine::frame_us() const {
     return clock_.virtual_time() ? clock_.now_us() : steady_now_us() - frame_zero_us_;
@@ -60,177 +66,74 @@ void Machine::follow_sound() {
     sound_.forget_until(needed_from_us);
 }
 
-void Machine::pump() {
-    try {
+void Machine::pump_front_end() {
+    front_end_.pump(*this);
+    while (!close_requested_ && front_end_.holds()) {
+        front_end_.sleep_us(*this, kHoldSliceUs);
         front_end_.pump(*this);
-        while (!close_requested_ && front_end_.holds()) {
-            front_end_.sleep_us(*this, kHoldSliceUs);
-            front_end_.pump(*this);
-        }
-        follow_sound();
-    } catch (const ProgramExit& e) {
-        record_end(e);
-        throw;
     }
-    if (close_requested_) {
-        const ProgramExit closed{ProgramExit::kNormal, {}};
-        record_end(closed);
-        throw closed;
-    }
-    if (tape_) {
-        if (replay_until_ > 0 && tape_->taken() >= replay_until_)
-            throw ProgramExit{ProgramExit::kHarnessStop, {}};
-        // The outside ended the recorded run here.
-        const TapeEvent* next = tape_->peek();
-        if (next && next->kind == TapeEvent::Kind::kEnd && next->steps == steps_) {
-            const ProgramExit how = next->text.empty()
-                                        ? ProgramExit{static_cast<int>(next->value), {}}
-                                        : ProgramExit::outside_end(next->text).value();
-            tape_->take();
-            record_end(how);  // a recording of the replay ends the same way
-            steps_ = 0;
-            throw how;
-        }
-    }
+    follow_sound();
+    if (close_requested_) throw ProgramExit{ProgramExit::kNormal, {}};
 }
 
-// ---- the printer
+// ---- the outside
+
+Outside& Machine::let_in() {
+    ++calls_;
+    pump();
+    return *outside_;
+}
+
+void Machine::pump() {
+    outside_->enter(calls_);
+}
+
+int64_t Machine::read_clock() {
+    return outside_->clock();
+}
+
+std::optional<std::string> Machine::read(const std::string& path, FileKind kind,
+                                         ReadProblem* problem) {
+    return outside_->read_file(path, kind, problem);
+}
+
+Files::Saved Machine::lock(const std::string& path, const std::function<Files::Saved()>& lock) {
+    return outside_->lock_file(path, lock);
+}
+
+bool Machine::write(const std::string& path, std::string_view content) {
+    return outside_->write_file(path, content);
+}
 
 bool Machine::print_page(const std::vector<std::string>& cp437_lines) {
-    ++steps_;
-    if (tape_) {
-        // The page still goes where the harness sends pages; the answer is the recorded one.
-        const bool printed = replay_take(TapeEvent::Kind::kPrinter).value != 0;
-        if (printed) front_end_.print_page(*this, cp437_lines);
-        return printed;
-    }
-    const bool printed = front_end_.print_page(*this, cp437_lines);
-    if (recorder_) {
-        TapeEvent e{TapeEvent::Kind::kPrinter};
-        e.value = printed;
-        record(e);
-    }
-    return printed;
+    return outside_->print_page(cp437_lines);
 }
 
 // ---- recording and replay
 
-void Machine::record_to(std::unique_ptr<Recorder> recorder) {
-    recorder_ = std::move(recorder);
-    files_.watch_reads(recorder_ || tape_ ? this : nullptr);
+void Machine::put_over(std::unique_ptr<Outside> outside) {
+    outside_ = outside.get();
+    outsides_.push_back(std::move(outside));
 }
 
 void Machine::replay_from(Tape tape, int64_t until, int64_t limit_us) {
-    tape_ = std::move(tape);
-    replay_until_ = until;
+    if (recording_) throw std::logic_error("a replay goes under its recording, not over it");
     // In a live run an empty poll costs 1 ms, or less when a scripted key is due
     // sooner: a run within the limit holds about limit / 1 ms of them, never twice as
     // many. A recording that holds more is no recording of play within the limit.
-    replay_polls_allowed_ = limit_us > 0 ? 2 * (limit_us / kEmptyPollUs) : 0;
-    files_.watch_reads(this);
+    const int64_t polls_allowed = limit_us > 0 ? 2 * (limit_us / kEmptyPollUs) : 0;
+    put_over(std::make_unique<ReplayingOutside>(std::move(tape), until, polls_allowed, *outside_,
+                                                clock_));
 }
 
-void Machine::replay_empty_poll() {
-    if (replay_polls_allowed_ == 0 || ++replay_polls_ <= replay_polls_allowed_) return;
-    const int64_t limit_s = replay_polls_allowed_ / 2 * kEmptyPollUs / 1'000'000;
-    char clock_s[32];
-    std::snprintf(clock_s, sizeof clock_s, "%.1f", static_cast<double>(clock_.now_us()) / 1e6);
-    throw ProgramExit{ProgramExit::kInternal,
-                      "replay: event " + std::to_string(tape_->taken()) +
-                          ": more empty key polls than the time limit holds (" +
-                          std::to_string(replay_polls_) + " at 1 ms each, over twice its " +
-                          std::to_string(limit_s) + " s), while the recording's clock moved " +
-                          clock_s + " s"};
+void Machine::record_to(std::unique_ptr<Recorder> recorder) {
+    auto recording = std::make_unique<RecordingOutside>(std::move(recorder), *outside_, clock_);
+    recording_ = recording.get();
+    put_over(std::move(recording));
 }
 
 bool Machine::finish_recording() {
-    if (!recorder_) return true;
-    const bool ok = recorder_->finish();
-    recorder_.reset();
-    files_.watch_reads(tape_ ? this : nullptr);
-    return ok;
-}
-
-void Machine::record(const TapeEvent& event) {
-    steps_ = 0;
-    if (recorder_) recorder_->add(event, clock_.now_us());
-}
-
-void Machine::record_end(const ProgramExit& how) {
-    if (end_recorded_ || !recorder_) return;
-    // Ends of the program's own (its end, a failure path, an internal error) follow
-    // from the readings before them.
-    const bool outside = how.status == ProgramExit::kNormal ||
-                         how.status == ProgramExit::kHarnessStop || !how.outside.empty();
-    if (!outside) return;
-    end_recorded_ = true;
-    TapeEvent e{TapeEvent::Kind::kEnd};
-    e.value = how.status;
-    e.steps = steps_;
-    e.text = how.outside;
-    recorder_->add(e, clock_.now_us());
-}
-
-TapeEvent Machine::replay_take(TapeEvent::Kind kind) {
-    const int64_t number = tape_->taken() + 1;
-    if (replay_until_ > 0 && tape_->taken() >= replay_until_)
-        throw ProgramExit{ProgramExit::kHarnessStop, {}};
-    const TapeEvent* next = tape_->peek();
-    if (!next)
-        throw ProgramExit{ProgramExit::kInternal,
-                          "replay: the recording ends after event " + std::to_string(number - 1) +
-                              ", but the program asks for " + TapeEvent::what(kind)};
-    if (next->kind != kind)
-        throw ProgramExit{ProgramExit::kInternal, "replay: event " + std::to_string(number) +
-                                                      " is " + TapeEvent::what(next->kind) +
-                                                      ", but the program asks for " +
-                                                      TapeEvent::what(kind)};
-    TapeEvent e = *next;
-    tape_->take();
-    steps_ = 0;
-    if (recorder_) recorder_->add(e, clock_.now_us());
-    return e;
-}
-
-int64_t Machine::read_clock() {
-    if (tape_) {
-        const int64_t t = replay_take(TapeEvent::Kind::kClock).value;
-        clock_.set_virtual(t);
-        return t;
-    }
-    const int64_t t = clock_.now_us();
-    clock_read_ = true;
-    if (recorder_) {
-        TapeEvent e{TapeEvent::Kind::kClock};
-        e.value = t;
-        record(e);
-    }
-    return t;
-}
-
-void Machine::file_read(const std::string& path, const std::optional<std::string>& bytes) {
-    TapeEvent e{TapeEvent::Kind::kFile};
-    const size_t slash = path.find_last_of('/');
-    e.text = slash == std::string::npos ? path : path.substr(slash + 1);
-    e.value = bytes ? static_cast<int64_t>(bytes->size()) : -1;
-    e.digest = bytes ? digest_of(*bytes) : 0;
-    if (!tape_) {
-        record(e);
-        return;
-    }
-    const int64_t number = tape_->taken() + 1;
-    const TapeEvent recorded = replay_take(TapeEvent::Kind::kFile);
-    if (recorded.text != e.text)
-        throw ProgramExit{ProgramExit::kInternal,
-                          "replay: event " + std::to_string(number) + " is a read of " +
-                              quote_outside(recorded.text) + ", but the program reads " +
-                              quote_outside(e.text)};
-    if (recorded.value != e.value || recorded.digest != e.digest) {
-        const std::string now = bytes ? "its bytes differ" : "it cannot be read now";
-        throw ProgramExit{ProgramExit::kInternal, "replay: event " + std::to_string(number) + ": " +
-                                                      quote_outside(e.text) +
-                                                      " is not the file recorded (" + now + ")"};
-    }
+    return !recording_ || recording_->finish();
 }
 
 // ---- input
@@ -400,8 +303,7 @@ void Machine::put_char(unsigned char ch) {
 void Machine::print(std::string_view text) {
     if (text.empty()) return;
     for (unsigned char ch : text) put_char(ch);
-    empty_polls_ = 0;
-    touch();
+    touch();  // which also ends a run of empty polls (see idle_poll)
 }
 
 void Machine::line_feed() {
@@ -450,144 +352,83 @@ void Machine::scroll() {
 // ---- keyboard
 
 std::string Machine::inkey() {
-    ++steps_;
-    pump();
-    if (tape_) {
-        std::string text = replay_take(TapeEvent::Kind::kKey).text;
-        if (text.empty()) replay_empty_poll();
-        return text;
-    }
-    const auto key = keyboard_.pop();
-    std::string text;
-    if (key) {
-        empty_polls_ = 0;
-        text = key->ch != 0 ? std::string(1, static_cast<char>(key->ch))
-                            : std::string{'\0', static_cast<char>(key->scan)};
-    }
-    if (recorder_) {
-        TapeEvent e{TapeEvent::Kind::kKey};
-        e.text = text;
-        if (key) e.at_us = clock_.now_us();
-        record(e);
-    }
-    if (!key) idle_poll();
-    return text;
+    return let_in().key().text();
 }
 
 uint16_t Machine::shift_state() {
-    ++steps_;
-    pump();
-    if (tape_) return static_cast<uint16_t>(replay_take(TapeEvent::Kind::kShift).value);
-    const uint16_t s = keyboard_.shift_state();
-    if (recorder_) {
-        TapeEvent e{TapeEvent::Kind::kShift};
-        e.value = s;
-        record(e);
-    }
-    return s;
+    return let_in().shift_state();
 }
 
 void Machine::clear_keys() {
-    ++steps_;
-    pump();
+    let_in();
     keyboard_.clear();
 }
 
 // ---- mouse driver
 
 void Machine::mouse_call(int16_t& ax, int16_t& bx, int16_t& cx, int16_t& dx) {
-    ++steps_;
-    pump();
-    const int16_t function = ax, asked = bx;
+    Outside& outside = let_in();
     // Functions 0, 3, 5 and 6 read the driver; the others are the program's own doing.
-    const bool reading = function == 0 || function == 3 || function == 5 || function == 6;
-    if (reading && tape_) {
-        const int64_t number = tape_->taken() + 1;
-        const TapeEvent e = replay_take(TapeEvent::Kind::kMouse);
-        // Functions 5 and 6 count the presses and releases of the button asked for.
-        const auto counts = [](int16_t f) { return f == 5 || f == 6; };
-        const auto reading = [&](int16_t f, int16_t button) {
-            return "mouse function " + std::to_string(f) +
-                   (counts(f) ? " for button " + std::to_string(button) : std::string());
-        };
-        if (e.mouse[0] != function || (counts(function) && e.mouse[1] != asked))
-            throw ProgramExit{ProgramExit::kInternal,
-                              "replay: event " + std::to_string(number) + " is a reading of " +
-                                  reading(e.mouse[0], e.mouse[1]) + ", but the program asks for " +
-                                  reading(function, asked)};
-        if (function == 0 && mouse_.call(ax, bx, cx, dx)) touch();  // the reset's own doing
-        ax = e.mouse[2], bx = e.mouse[3], cx = e.mouse[4], dx = e.mouse[5];
+    if (ax == 0 || ax == 3 || ax == 5 || ax == 6) {
+        const MouseRegisters r = outside.mouse({ax, bx, cx, dx}).registers;
+        ax = r.ax, bx = r.bx, cx = r.cx, dx = r.dx;
         return;
     }
     if (mouse_.call(ax, bx, cx, dx)) touch();
-    if (reading && recorder_) {
-        TapeEvent e{TapeEvent::Kind::kMouse};
-        e.mouse = {function, asked, ax, bx, cx, dx};
-        // The time of a reading that differs from the one before, for key scripts.
-        if (e.mouse != last_mouse_reading_[function == 0 ? 0 : function - 2])
-            e.at_us = clock_.now_us();
-        last_mouse_reading_[function == 0 ? 0 : function - 2] = e.mouse;
-        record(e);
-    }
 }
 
 // ---- time
 
 void Machine::wait_until_us(int64_t t_us) {
-    ++steps_;
     wait_core(t_us, nullptr);
 }
 
 bool Machine::wait_until_us(int64_t t_us, const std::function<bool()>& done) {
-    ++steps_;
     return wait_core(t_us, done);
 }
 
 bool Machine::wait_core(int64_t t_us, const std::function<bool()>& done) {
     empty_polls_ = 0;
+    let_in();
     if (clock_.virtual_time()) {
         for (;;) {
-            pump();
             if (done && done()) return true;
             const int64_t now = clock_.now_us();
             if (now >= t_us) return false;
             int64_t step = std::min(t_us, front_end_.next_event_us());
             if (step <= now) step = t_us;  // the front end has nothing due before t
             clock_.advance_to(step);
+            pump();
         }
     }
     for (;;) {
-        pump();
         if (done && done()) return true;
         const int64_t now = clock_.now_us();
         if (now >= t_us) return false;
         front_end_.sleep_us(*this, std::min(t_us - now, kIdleSliceUs));
+        pump();
     }
 }
 
 bool Machine::wait_s_or_mouse(double seconds) {
-    ++steps_;
     const uint64_t activity = mouse_.activity;
     const auto moved = [&] { return mouse_.activity != activity; };
     if (!(seconds > 0)) {
-        pump();
+        let_in();
         return moved();
     }
     return wait_core(clock_.now_us() + static_cast<int64_t>(std::llround(seconds * 1e6)), moved);
 }
 
 void Machine::wait_s(double seconds) {
-    ++steps_;
     if (!(seconds > 0)) {
-        pump();
+        let_in();
         return;
     }
     wait_core(clock_.now_us() + static_cast<int64_t>(std::llround(seconds * 1e6)), nullptr);
 }
 
 void Machine::idle_poll() {
-    // A replay's clock moves only as the recording's readings say.
-    if (tape_) return;
     if (clock_.virtual_time()) {
         const int64_t now = clock_.now_us();
         int64_t t = now + kEmptyPollUs;

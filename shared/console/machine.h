@@ -9,7 +9,9 @@
 //
 // Input from the outside world comes in through one door, input(); programs read it
 // through the machine's procedures (inkey, shift_state, mouse_call), never through
-// the keyboard or mouse objects.
+// the keyboard or mouse objects. Every reading the program takes from outside goes
+// through the machine's Outside (outside.h): the live one, or a recording or a replay
+// of it.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -26,6 +28,7 @@
 #include "console/input.h"
 #include "console/keyboard.h"
 #include "console/mouse.h"
+#include "console/outside.h"
 #include "console/random.h"
 #include "console/recording.h"
 #include "console/sound_timeline.h"
@@ -58,12 +61,16 @@ class SoundFollower {
     virtual int64_t sound_needed_from_us() const = 0;
 };
 
-class Machine : private FileReadWatcher {
+class LiveOutside;
+class RecordingOutside;
+
+class Machine : private FileDoor {
   public:
     static constexpr int kRows = 25;
     static constexpr int kTextPages = 8;
 
     Machine(FrontEnd& front_end, Clock clock, Files files);
+    ~Machine() override;
     Machine(const Machine&) = delete;
     Machine& operator=(const Machine&) = delete;
 
@@ -161,10 +168,6 @@ class Machine : private FileReadWatcher {
     // Waits like wait_s, but ends at once when the pointer moves or a button changes;
     // true then. A pause that must follow the hand.
     bool wait_s_or_mouse(double seconds);
-    // What an empty key or mouse poll costs: 1 ms of virtual time; in real time a
-    // short sleep that wakes for input.
-    void idle_poll();
-
     // ---- the printer
     // Prints one page of CP437 lines; false when there is no printer or it failed.
     // The printer's answer is a reading from outside (recorded, or replayed).
@@ -195,36 +198,45 @@ class Machine : private FileReadWatcher {
     const Clock& clock() const { return clock_; }
 
     // ---- recording and replay
-    // From now on every reading the program takes from outside is written to `recorder`.
-    void record_to(std::unique_ptr<Recorder> recorder);
     // From now on the program's readings come from `tape` (the machine's clock must be
     // virtual); after event `until` (0: never) the program is stopped as the harness
     // stops it. A reading the tape does not hold next ends the program with an
     // internal error naming the event; so do more empty key polls than twice the time
-    // limit `limit_us` (0: none) holds at the 1 ms each costs in virtual time.
+    // limit `limit_us` (0: none) holds at the 1 ms each costs in virtual time. Before
+    // record_to, which then records the replay.
     void replay_from(Tape tape, int64_t until, int64_t limit_us = 0);
-    bool replaying() const { return tape_.has_value(); }
-    // Writes out what the recording holds; false when it could not be written.
+    // From now on every reading the program takes from outside is written to `recorder`.
+    void record_to(std::unique_ptr<Recorder> recorder);
+    // Writes out what the recording holds; false when it could not be written. Nothing
+    // is recorded after it.
     bool finish_recording();
 
   private:
+    friend class LiveOutside;
+
+    // Every call of the machine that lets the outside in (a key, shift or mouse poll,
+    // clearing the keys, a wait) begins here: the call is counted and the outside let
+    // in. A recorded end is placed by these counts.
+    Outside& let_in();
+    // The outside comes in again during the same call (a wait's later steps).
+    void pump();
+    // From now on the machine asks `outside`, which stands over the one it asked before.
+    void put_over(std::unique_ptr<Outside> outside);
     // One reading of the clock by the program.
     int64_t read_clock();
     // The core of every wait (see wait_until_us).
     bool wait_core(int64_t t_us, const std::function<bool()>& done);
-    // A reading of the kind the program asks for, from the tape; throws ProgramExit on
-    // a tape that holds something else next.
-    TapeEvent replay_take(TapeEvent::Kind kind);
-    // Counts a replayed empty key poll against the time limit.
-    void replay_empty_poll();
-    void record(const TapeEvent& event);
-    // The outside ended the program (a close, the harness, the display gone): recorded
-    // once.
-    void record_end(const ProgramExit& how);
-    void file_read(const std::string& path, const std::optional<std::string>& bytes) override;
+    // What an empty key poll costs the live outside: 1 ms of virtual time; in real
+    // time a short sleep that wakes for input.
+    void idle_poll();
+    // The program's files, read and written through the outside.
+    std::optional<std::string> read(const std::string& path, FileKind kind,
+                                    ReadProblem* problem) override;
+    Files::Saved lock(const std::string& path, const std::function<Files::Saved()>& lock) override;
+    bool write(const std::string& path, std::string_view content) override;
     // Brings input in through the front end; waits while the front end holds the
     // program; ends the program when a close was requested.
-    void pump();
+    void pump_front_end();
     // Hands the voice's new stretches on and lets go of those no one needs.
     void follow_sound();
     void touch() { ++serial_; }
@@ -266,19 +278,11 @@ class Machine : private FileReadWatcher {
     bool watching_clock_ = false;  // ...or during this run of empty polls
     bool close_requested_ = false;
     int64_t frame_zero_us_ = 0;
-    std::unique_ptr<Recorder> recorder_;
-    std::optional<Tape> tape_;
-    int64_t replay_until_ = 0;
-    // The empty key polls a replay may take, and has taken: a replay's clock moves only
-    // as the recording's readings say, so that polls alone never bring the time limit.
-    int64_t replay_polls_allowed_ = 0;
-    int64_t replay_polls_ = 0;
-    // Calls of the machine that let the outside in (waits, polls) since the last
-    // recorded or replayed event: where the outside ended the program.
-    int64_t steps_ = 0;
-    bool end_recorded_ = false;
-    // The last reading of mouse functions 0, 3, 5 and 6 (recording).
-    std::array<std::array<int16_t, 6>, 5> last_mouse_reading_{};
+    // The outsides, each over the one before: the live one first; a replay, a recording.
+    std::vector<std::unique_ptr<Outside>> outsides_;
+    Outside* outside_ = nullptr;             // the one on top, which the machine asks
+    RecordingOutside* recording_ = nullptr;  // among them
+    int64_t calls_ = 0;                      // the calls that let the outside in, so far
 };
 
 }  // namespace gamepack

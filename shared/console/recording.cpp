@@ -1,5 +1,6 @@
 #include "console/recording.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cinttypes>
 #include <limits>
@@ -12,7 +13,7 @@ namespace gamepack {
 
 namespace {
 
-constexpr std::string_view kFirstLine = "# gamepack recording 1";
+constexpr std::string_view kFirstLine = "# gamepack recording ";
 constexpr size_t kBlockBytes = 64 * 1024;
 constexpr int64_t kSendEveryUs = 1'000'000;
 // The most events one entry may stand for, and a whole recording: far beyond any play.
@@ -137,6 +138,10 @@ const char* TapeEvent::what(Kind kind) {
             return "a mouse reading";
         case Kind::kFile:
             return "a file read";
+        case Kind::kLock:
+            return "a file lock";
+        case Kind::kWrite:
+            return "a file write";
         case Kind::kPrinter:
             return "a printed page";
         case Kind::kEnd:
@@ -152,6 +157,36 @@ uint64_t digest_of(std::string_view bytes) {
         h *= 0x100000001b3ULL;
     }
     return h;
+}
+
+int64_t lock_event_value(Files::Saved locked) {
+    switch (locked) {
+        case Files::Saved::kYes:
+            return 1;
+        case Files::Saved::kWriteFailed:
+            return -1;
+        default:
+            return 0;
+    }
+}
+
+Files::Saved lock_of_event_value(int64_t value) {
+    return value > 0   ? Files::Saved::kYes
+           : value < 0 ? Files::Saved::kWriteFailed
+                       : Files::Saved::kNoLock;
+}
+
+std::string recorded_file_name(std::string_view path) {
+    const size_t slash = path.find_last_of('/');
+    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+TapeEvent file_read_event(std::string_view path, const std::optional<std::string>& bytes) {
+    TapeEvent e{TapeEvent::Kind::kFile};
+    e.text = recorded_file_name(path);
+    e.value = bytes ? static_cast<int64_t>(bytes->size()) : -1;
+    e.digest = bytes ? digest_of(*bytes) : 0;
+    return e;
 }
 
 // ---- lines
@@ -181,6 +216,10 @@ std::string event_line(const TapeEvent& e) {
             if (e.value < 0) return "f " + escape_name(e.text) + " -";
             return "f " + escape_name(e.text) + " " + std::to_string(e.value) + " " +
                    hex64(e.digest);
+        case Kind::kLock:
+            return "l " + escape_name(e.text) + " " + (e.value < 0 ? "-" : std::to_string(e.value));
+        case Kind::kWrite:
+            return "w " + escape_name(e.text) + " " + std::to_string(e.value);
         case Kind::kPrinter:
             return "p " + std::to_string(e.value);
         case Kind::kEnd:
@@ -266,6 +305,18 @@ std::optional<TapeEvent> parse_event_line(std::string_view line) {
             e.digest = *digest;
             return e;
         }
+        case 'l':
+        case 'w': {
+            const bool lock = f[0][0] == 'l';
+            e.kind = lock ? TapeEvent::Kind::kLock : TapeEvent::Kind::kWrite;
+            if (f.size() != 3 || (f[2] != "0" && f[2] != "1" && !(lock && f[2] == "-")))
+                return std::nullopt;
+            const auto name = unescape_name(f[1]);
+            if (!name) return std::nullopt;
+            e.text = *name;
+            e.value = f[2] == "-" ? -1 : f[2] == "1";
+            return e;
+        }
         case 'p': {
             e.kind = TapeEvent::Kind::kPrinter;
             if (f.size() != 2 || (f[1] != "0" && f[1] != "1")) return std::nullopt;
@@ -296,7 +347,7 @@ std::optional<TapeEvent> parse_event_line(std::string_view line) {
 
 std::string header_text(const RecordingHeader& h) {
     std::string out(kFirstLine);
-    out += "\n# program " + escape_name(h.program) + "\n";
+    out += std::to_string(h.format) + "\n# program " + escape_name(h.program) + "\n";
     out += "# version " + escape_name(h.version) + "\n";
     out += "# clock " + clock_text(h.start_of_day_us) + "\n";
     out += "# date " + date_text(h.date) + "\n";
@@ -407,7 +458,10 @@ std::optional<Tape> Tape::parse(std::string_view text, std::string& error) {
             return std::nullopt;
         };
         if (line_no == 1) {
-            if (line != kFirstLine) return fail("not a recording of the game pack");
+            const std::string_view format = line.substr(std::min(line.size(), kFirstLine.size()));
+            if (!line.starts_with(kFirstLine) || (format != "1" && format != "2"))
+                return fail("not a recording of the game pack");
+            tape.header_.format = format[0] - '0';
             continue;
         }
         if (!line.empty() && line[0] == '#') {
@@ -479,6 +533,9 @@ std::optional<Tape> Tape::parse(std::string_view text, std::string& error) {
         }
         auto e = parse_event_line(line);
         if (!e) return fail("a malformed event " + quote_outside(line));
+        if ((e->kind == TapeEvent::Kind::kWrite || e->kind == TapeEvent::Kind::kLock) &&
+            tape.header_.format < 2)
+            return fail("a lock or write in a recording of format 1, which holds none");
         if (e->kind == TapeEvent::Kind::kClock) {
             // Entries keep the step; the tape adds the steps up as it is taken.
             if (e->value > kLatestUs - clock_us) return fail("a clock reading out of range");

@@ -1,11 +1,13 @@
 #pragma once
 // A recording of everything a program took from outside the virtual PC, in the order
 // taken: key polls and what they gave, shift states, mouse readings, clock readings,
-// the files it read (name and digest), the printer's answers, and how the outside
-// ended it. Replayed, the same readings make the same program do the same things.
+// the files it read (name and digest), whether its score files were locked and
+// written, the printer's answers, and how the outside ended it. Replayed, the same readings make
+// the same program do the same things.
 //
-// The recording is a text file: header lines beginning with '#', then one event a
-// line (the letters are the events' kinds):
+// The recording is a text file: header lines beginning with '#' (the first names the
+// format: "# gamepack recording 2"; a recording of format 1 is read the same way and
+// holds no locks or writes), then one event a line (the letters are the events' kinds):
 //
 //   k                 an empty key poll
 //   k CODE T          a key: character CODE (1-255), taken at machine time T (us)
@@ -17,6 +19,9 @@
 //                     the registers it gave; T when it gave something new
 //   f NAME SIZE DIGEST   a file read: its name (%-escaped), bytes, FNV-1a 64 in hex
 //   f NAME -          a file that could not be read
+//   l NAME OK         the lock of a score file's update held (1), not had within its
+//                     wait (0), or no folder to lock (-)
+//   w NAME OK         a score file replaced (1) or left as it was by a write that failed (0)
 //   p OK              the printer took a page (1) or not (0)
 //   q STATUS STEPS    the outside ended the program (0 closed, 3 the harness stopped
 //                     it), STEPS calls of the machine after the event before
@@ -33,18 +38,30 @@
 #include <vector>
 
 #include "console/clock.h"
+#include "console/files.h"
 #include "console/frontend.h"
 
 namespace gamepack {
 
 struct TapeEvent {
-    enum class Kind : uint8_t { kKey, kShift, kClock, kMouse, kFile, kPrinter, kEnd };
+    enum class Kind : uint8_t {
+        kKey,
+        kShift,
+        kClock,
+        kMouse,
+        kFile,
+        kLock,
+        kWrite,
+        kPrinter,
+        kEnd
+    };
     Kind kind = Kind::kKey;
-    std::string text{};              // kKey: the key's text; kFile: the file's name;
-                                     // kEnd: the word of an error end (ProgramExit::outside)
-    int64_t value = 0;               // kShift: word; kClock: delta us; kFile: size, -1 unreadable;
-                                     // kPrinter: 1 or 0; kEnd: exit status
-    uint64_t digest = 0;             // kFile
+    std::string text{};   // kKey: the key's text; kFile, kLock, kWrite: the file's name;
+                          // kEnd: the word of an error end (ProgramExit::outside)
+    int64_t value = 0;    // kShift: word; kClock: delta us; kFile: size, -1 unreadable;
+                          // kLock: 1, 0 or -1 (lock_event_value); kWrite, kPrinter: 1 or 0;
+                          // kEnd: exit status
+    uint64_t digest = 0;  // kFile
     std::array<int16_t, 6> mouse{};  // kMouse: function, bx asked, ax, bx, cx, dx
     int64_t at_us = -1;              // kKey (a key), kMouse (a new reading): when
     int64_t steps = 0;               // kEnd
@@ -54,6 +71,10 @@ struct TapeEvent {
     static const char* what(Kind kind);
 };
 
+// The format recordings are written in: 2 records the locks and writes of score
+// files, which 1 did not.
+constexpr int kRecordingFormat = 2;
+
 struct RecordingHeader {
     std::string program;
     std::string version;
@@ -62,10 +83,21 @@ struct RecordingHeader {
     DisplayCaps caps;
     int mouse_buttons = 0;
     std::string front_end;  // "sdl", "terminal", "headless"
+    int format = kRecordingFormat;
 };
 
 // 64-bit FNV-1a of the bytes.
 uint64_t digest_of(std::string_view bytes);
+
+// A lock's outcome as the value of its event (1 held, 0 not had in time, -1 no folder),
+// and back.
+int64_t lock_event_value(Files::Saved locked);
+Files::Saved lock_of_event_value(int64_t value);
+
+// The name a recording gives a file: the last part of its path.
+std::string recorded_file_name(std::string_view path);
+// The event of reading the file at `path`: its bytes, or nothing when it could not be read.
+TapeEvent file_read_event(std::string_view path, const std::optional<std::string>& bytes);
 
 // Writes a recording as the program goes: events that repeat are kept as one entry
 // with a count. The text goes out when a key is taken and at least once a second of

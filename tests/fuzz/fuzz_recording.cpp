@@ -60,6 +60,13 @@ void replay(const Tape& tape, int64_t most) {
                 case TapeEvent::Kind::kFile:
                     pc.files().read_text("/nonexistent/gamepack-fuzz");
                     break;
+                case TapeEvent::Kind::kLock:
+                case TapeEvent::Kind::kWrite:
+                    // A save: its lock, the read under it and its write, asked in turn, in a
+                    // folder that is not there, so that nothing is ever written.
+                    pc.files().update("/nonexistent/gamepack-fuzz", FileKind::kScore,
+                                      [](const std::optional<std::string>&) { return ""; });
+                    break;
                 case TapeEvent::Kind::kPrinter:
                     pc.print_page({});
                     break;

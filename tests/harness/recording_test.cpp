@@ -32,6 +32,10 @@ TEST(RecordingLines, EveryEventRoundTrips) {
     TapeEvent unreadable{TapeEvent::Kind::kFile};
     unreadable.text = "ECORA7.DAT";
     unreadable.value = -1;
+    TapeEvent write = of(TapeEvent::Kind::kWrite, 0);
+    write.text = "ECORA7.DAT";
+    TapeEvent no_folder = of(TapeEvent::Kind::kLock, -1);
+    no_folder.text = "ECORA7.DAT";
     TapeEvent end = of(TapeEvent::Kind::kEnd, 3);
     end.steps = 7;
     TapeEvent display_lost = of(TapeEvent::Kind::kEnd, 1);
@@ -49,6 +53,8 @@ TEST(RecordingLines, EveryEventRoundTrips) {
         {mouse_at, "m 3 0 0 1 100 -2 5"},
         {file, "f MY%20FILE%25.DAT 12 0123456789abcdef"},
         {unreadable, "f ECORA7.DAT -"},
+        {no_folder, "l ECORA7.DAT -"},
+        {write, "w ECORA7.DAT 0"},
         {of(TapeEvent::Kind::kPrinter, 0), "p 0"},
         {end, "q 3 7"},
         {display_lost, "q 1 0 display"},
@@ -81,6 +87,8 @@ TEST(RecordingLines, EveryEventRoundTrips) {
                             "q 1 0 elsewhere",
                             "q 1 0 display 1"})
         EXPECT_FALSE(parse_event_line(bad)) << '"' << bad << '"';
+    for (const char* bad : {"w A", "w A 2", "w %4 1", "w A -", "l A 2"})
+        EXPECT_FALSE(parse_event_line(bad)) << bad;
 }
 
 const std::string kHeader =
@@ -123,6 +131,8 @@ TEST(RecordingTape, AMalformedRecordingNamesItsLine) {
         {"# gamepack recording 1\n# program x\nk\n", "line 3: the header lacks"},
         {kHeader + "k\nk 97\n", "line 10: a malformed event"},
         {kHeader + "* 3\n", "line 9: a repeat with no event before it"},
+        {"# gamepack recording 3\n", "line 1: not a recording"},
+        {kHeader + "w A.TOP 1\n", "line 9: a lock or write in a recording of format 1"},
         {kHeader + "k\n* 0\n", "line 10: a malformed repeat"},
         {kHeader + "k\n# mouse 0\n", "line 10: a header line among the events"},
         {kHeader + "c 9007199254740993\n", "line 9: a clock reading out of range"},
