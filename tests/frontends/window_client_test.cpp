@@ -4,8 +4,16 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <set>
 #include <tuple>
+
+#ifdef GAMEPACK_HAVE_SDL
+#include <SDL.h>
+
+#include "console/audio/session_bus.h"
+#include "console/sdl/display_connection.h"
+#endif
 
 #include "console/audio/audio.h"
 #include "console/sound_timeline.h"
@@ -586,6 +594,36 @@ TEST(WindowOnXvfb, ReachesTheDisplayOnceAndLoadsNoOpenGLWhereNoCardDraws) {
         x.run("xdotool key Escape");
         EXPECT_EQ(card->wait(60), 0);
     }
+}
+
+// SDL's video start, while the window holds it to, asks the display SDL opens for the
+// atoms that it and the window ask for one by one, all at once as the display opens; a
+// video start not held to does not.
+TEST(WindowOnXvfb, SdlsVideoStartHasItsAtomsAskedAhead) {
+    GAMEPACK_NEED_FRONT_ENDS("sdl");
+    GAMEPACK_NEED_CLIENTS("xvfb-run", "xauth");
+#ifdef GAMEPACK_HAVE_SDL
+    TempDir dir;
+    XServer x(dir.path, "640x480x24");
+    ASSERT_TRUE(x.ok()) << x.why_not();
+    setenv("DISPLAY", x.display().c_str(), 1);
+    setenv("XAUTHORITY", x.authority().c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    no_session_bus_autolaunch();
+    for (const bool held : {true, false}) {
+        SCOPED_TRACE(held ? "held" : "not held");
+        {
+            std::optional<AtomsAskedAhead> ahead(std::in_place);
+            if (!held) ahead.reset();  // over before the video starts
+            ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        }
+        if (held)
+            EXPECT_GE(AtomsAskedAhead::asked(), 40u);
+        else
+            EXPECT_EQ(AtomsAskedAhead::asked(), 0u);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+#endif
 }
 
 // How the window ends. On a failure path it keeps the report on screen (the harness's

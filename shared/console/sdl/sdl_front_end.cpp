@@ -69,6 +69,7 @@ class VideoSubsystem {
     bool init() {
         no_session_bus_autolaunch();
         InputMethodHeldBack input_method;
+        AtomsAskedAhead atoms;
         ok_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
         input_method_held_back_ = input_method.held_back();
         input_method_modifiers_ = input_method.modifiers();
