@@ -49,11 +49,28 @@ Clock::Clock(bool virtual_time, int64_t start_of_day_us, CivilDate start_date)
 
 int64_t Clock::now_us() const {
     if (virtual_) return virtual_now_us_;
-    return (steady_ns() - real_start_ns_) / 1000;
+    return ((still_ ? still_at_ns_ : steady_ns()) - real_start_ns_) / 1000;
+}
+
+void Clock::continue_in_real_time() {
+    if (!virtual_) return;
+    virtual_ = false;
+    real_start_ns_ = steady_ns() - virtual_now_us_ * 1000;
+    if (still_) still_at_ns_ = steady_ns();
+}
+
+void Clock::stand_still(bool still) {
+    if (still == still_) return;
+    still_ = still;
+    if (virtual_) return;
+    if (still)
+        still_at_ns_ = steady_ns();
+    else
+        real_start_ns_ += steady_ns() - still_at_ns_;
 }
 
 void Clock::advance_to(int64_t t_us) {
-    if (virtual_ && t_us > virtual_now_us_) virtual_now_us_ = t_us;
+    if (virtual_ && !still_ && t_us > virtual_now_us_) virtual_now_us_ = t_us;
 }
 
 int64_t Clock::day_us_at(int64_t now) const {

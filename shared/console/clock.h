@@ -22,6 +22,12 @@ class Clock {
     int64_t now_us() const;          // since the program started
     void advance_to(int64_t t_us);   // virtual time only; never goes back
     void set_virtual(int64_t t_us);  // virtual time only: the time a replay reads
+    // A virtual clock (a save's replay) goes on in real time from where it stands.
+    void continue_in_real_time();
+    // While standing still the clock reads the time it stopped at (the pack's menu
+    // pauses the program); it then goes on from there.
+    void stand_still(bool still);
+    bool standing_still() const { return still_; }
 
     // Seconds since midnight with hundredths (truncated), as the timer reads.
     double timer() const { return timer_at(now_us()); }
@@ -47,6 +53,8 @@ class Clock {
     CivilDate start_date_;
     int64_t virtual_now_us_ = 0;
     int64_t real_start_ns_ = 0;
+    bool still_ = false;
+    int64_t still_at_ns_ = 0;  // real time: when it stopped
 };
 
 // Microseconds of the operating system's steady clock, from an arbitrary origin.

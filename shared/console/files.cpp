@@ -18,6 +18,8 @@
 #include <thread>
 #include <utility>
 
+#include "console/save_file.h"
+
 namespace gamepack {
 namespace fs = std::filesystem;
 
@@ -187,6 +189,8 @@ size_t max_file_bytes(FileKind kind) {
             return 64 * 1024;
         case FileKind::kScript:
             return 16 * 1024 * 1024;
+        case FileKind::kSave:
+            return kMostSaveBytes;
         case FileKind::kData:
             break;
     }

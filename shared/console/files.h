@@ -17,6 +17,7 @@ enum class FileKind {
     kData,    // a data file or palette file: 1 MB
     kScore,   // a score file: 64 KB
     kScript,  // a key script or a recording: 16 MB
+    kSave,    // a save of a game: 32 MB
 };
 size_t max_file_bytes(FileKind kind);
 

@@ -28,8 +28,15 @@ class FrontEnd {
     // Virtual time: waits jump and an empty key poll costs 1 ms.
     virtual bool virtual_time() const = 0;
 
-    // Called once the machine exists, before the program starts.
+    // Called once a machine exists, before the program starts on it (again on a new
+    // machine when the program starts again from a save).
     virtual void attach(Machine& pc) {}
+    // The machine is about to go (the program starts again on another, from a save):
+    // let go of what refers to it, such as its voice's timeline.
+    virtual void detach(Machine& pc) {}
+    // A loaded save's tape has been replayed silently: from now on the program is live,
+    // its picture and its voice from this moment on.
+    virtual void resumed(Machine& pc) {}
 
     // Brings waiting input into the machine (Machine::input) and shows the picture if
     // it changed. Called from every wait and every key or mouse read. May throw

@@ -37,6 +37,8 @@ class Keyboard {
     std::optional<Key> pop();
     void clear() { keys_.clear(); }
     size_t size() const { return keys_.size(); }
+    // The keys waiting, oldest first.
+    const std::deque<Key>& waiting() const { return keys_; }
 
     // Where keys carry their own shift state (the harness), taking a key from the
     // buffer makes its state the current one until the next key is taken. Where the

@@ -46,6 +46,12 @@ bool LiveOutside::write_file(const std::string& path, std::string_view content) 
     return pc_.files_.replace(path, content);
 }
 
+HandWait LiveOutside::hand_wait(int64_t until_us) {
+    const uint64_t activity = pc_.mouse_.activity;
+    const bool woke = pc_.wait_core(until_us, [&] { return pc_.mouse_.activity != activity; });
+    return {woke, pc_.clock_.now_us()};
+}
+
 bool LiveOutside::print_page(const std::vector<std::string>& cp437_lines) {
     return pc_.front_end_.print_page(pc_, cp437_lines);
 }

@@ -22,6 +22,7 @@ class LiveOutside : public Outside {
     Files::Saved lock_file(const std::string& path,
                            const std::function<Files::Saved()>& lock) override;
     bool write_file(const std::string& path, std::string_view content) override;
+    HandWait hand_wait(int64_t until_us) override;
     bool print_page(const std::vector<std::string>& cp437_lines) override;
 
   private:

@@ -1,7 +1,9 @@
 #include "console/machine.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 #include <utility>
 
@@ -9,6 +11,7 @@
 #include "console/live_outside.h"
 #include "console/program_exit.h"
 #include "console/recording_outside.h"
+#include "console/render.h"
 #include "console/replaying_outside.h"
 
 namespace gamepack {
@@ -27,6 +30,36 @@ constexpr int64_t kHoldSliceUs = 1'000'000;  // a front end that holds the progr
                                              // this often whether it still does
 constexpr int kCellHeight = 14;              // pixel rows of a text row
 constexpr Box kWholePicture{0, 0, GraphicsScreen::kWidth, GraphicsScreen::kHeight};
+
+// The front end of a machine that replays a tape of another's silently: the display
+// and mouse the tape names, virtual time, nothing shown.
+class SilentFrontEnd : public FrontEnd {
+  public:
+    explicit SilentFrontEnd(const RecordingHeader& header)
+        : caps_(header.caps), mouse_buttons_(header.mouse_buttons) {}
+    DisplayCaps caps() const override { return caps_; }
+    InputCaps input_caps() const override { return InputCaps{mouse_buttons_, true}; }
+    bool virtual_time() const override { return true; }
+    void pump(Machine&) override {}
+    void sleep_us(Machine&, int64_t) override {}
+    void finish(Machine&, const ProgramExit&) override {}
+
+  private:
+    DisplayCaps caps_;
+    int mouse_buttons_;
+};
+
+// A replay's budget of empty key polls: in a live run an empty poll costs 1 ms, or less
+// when a scripted key is due sooner, so a run within the limit holds about limit / 1 ms
+// of them, never twice as many. A recording that holds more is no recording of play
+// within the limit.
+int64_t polls_allowed_within(int64_t limit_us) {
+    return limit_us > 0 ? 2 * (limit_us / kEmptyPollUs) : 0;
+}
+
+std::string two_digits(int v) {
+    return std::string{static_cast<char>('0' + v / 10 % 10), static_cast<char>('0' + v % 10)};
+}
 }  // namespace
 
 Machine::Machine(FrontEnd& front_end, Clock clock, Files files)
@@ -50,7 +83,12 @@ Machine::Machine(FrontEnd& front_end, Clock clock, Files files)
 Machine::~Machine() = default;
 
 int64_t Machine::frame_us() const {
-    return clock_.virtual_time() ? clock_.now_us() : steady_now_us() - frame_zero_us_;
+    return clock_.virtual_time() ? clock_.now_us() + paused_us_ : steady_now_us() - frame_zero_us_;
+}
+
+int64_t Machine::front_end_due_us() const {
+    const int64_t due = front_end_.next_event_us();
+    return due == std::numeric_limits<int64_t>::max() ? due : due - paused_us_;
 }
 
 int64_t FrontEnd::sound_needed_from_us(const Machine& pc) const {
@@ -118,17 +156,198 @@ void Machine::put_over(std::unique_ptr<Outside> outside) {
 
 void Machine::replay_from(Tape tape, int64_t until, int64_t limit_us) {
     if (recording_) throw std::logic_error("a replay goes under its recording, not over it");
-    // In a live run an empty poll costs 1 ms, or less when a scripted key is due
-    // sooner: a run within the limit holds about limit / 1 ms of them, never twice as
-    // many. A recording that holds more is no recording of play within the limit.
-    const int64_t polls_allowed = limit_us > 0 ? 2 * (limit_us / kEmptyPollUs) : 0;
-    put_over(std::make_unique<ReplayingOutside>(std::move(tape), until, polls_allowed, *outside_,
-                                                clock_));
+    put_over(std::make_unique<ReplayingOutside>(std::move(tape), until,
+                                                polls_allowed_within(limit_us), *outside_, clock_));
+}
+
+// ---- saves
+
+Save Machine::save_now() const {
+    if (!recording_) throw std::logic_error("a save needs the machine's recording");
+    Save save;
+    save.program = program_.name;
+    save.version = program_.version;
+    // When the save was made, for the list of saves: the player's own time, or in
+    // virtual time the program's.
+    int64_t time_of_day_us = 0;
+    CivilDate date;
+    if (clock_.virtual_time()) {
+        const int64_t now = clock_.now_us();
+        date = clock_.date_at(now);
+        time_of_day_us = (clock_.start_of_day_us() + now) % Clock::kDayUs;
+    } else {
+        Clock::local_now(time_of_day_us, date);
+    }
+    const int64_t s = time_of_day_us / 1'000'000;
+    std::string year = std::to_string(date.year);
+    year.insert(0, year.size() < 4 ? 4 - year.size() : 0, '0');
+    save.saved_at = year + "-" + two_digits(date.month) + "-" + two_digits(date.day) + " " +
+                    two_digits(static_cast<int>(s / 3600)) + ":" +
+                    two_digits(static_cast<int>(s / 60 % 60)) + ":" +
+                    two_digits(static_cast<int>(s % 60));
+    save.moment_us = clock_.now_us();
+    save.input = input_text();
+    std::vector<Rgb> picture;
+    render_picture(*this, picture);
+    save.picture = save_picture_of(picture);
+    save.files = recording_->files_read();
+    save.tape = recording_->tape();
+    return save;
+}
+
+void Machine::continue_from(Save save) const {
+    throw ProgramRestart{std::make_shared<const Save>(std::move(save))};
+}
+
+void Machine::load_from(std::shared_ptr<const Save> save, Tape tape, bool real_time,
+                        int64_t limit_us) {
+    if (recording_) throw std::logic_error("a save's replay goes under its recording, not over it");
+    const RecordingHeader& header = tape.header();
+    // The program goes on on the display and mouse it had.
+    caps_ = header.caps;
+    mouse_.installed = header.mouse_buttons > 0;
+    mouse_.buttons = header.mouse_buttons;
+    resumed_from_ = std::move(save);
+    resuming_ = true;
+    resume_real_ = real_time;
+    auto replay = std::make_unique<ReplayingOutside>(
+        std::move(tape), polls_allowed_within(limit_us), *outside_, clock_,
+        SaveReplay{&resumed_from_->files, [this] { hand_over(); }, 0, &mouse_});
+    resume_replay_ = replay.get();
+    put_over(std::move(replay));
+}
+
+void Machine::hand_over() {
+    resuming_ = false;
+    if (recording_)
+        recording_->go_on_after(resumed_from_->tape, resumed_from_->files,
+                                resume_replay_->tape().clock_us());
+    // The time that passed after the tape's last reading, up to the save.
+    clock_.advance_to(resumed_from_->moment_us);
+    if (resume_real_) clock_.continue_in_real_time();
+    if (!restore_input(resumed_from_->input))
+        throw ProgramExit{ProgramExit::kInternal, "the save's input line is malformed"};
+    if (mode_ == ScreenMode::kGraphics && !front_end_.caps().graphics)
+        throw ProgramExit{ProgramExit::kInternal,
+                          "the game loaded is on the graphics screen, which this display cannot "
+                          "show"};
+    changed_everything();
+    touch();
+    front_end_.resumed(*this);
+}
+
+std::unique_ptr<Machine> Machine::replay_to(int64_t program_us) const {
+    auto save = std::make_shared<const Save>(save_now());
+    std::string error;
+    auto tape = Tape::parse(save->tape, error);
+    if (!tape) throw std::runtime_error("the machine's own tape cannot be read: " + error);
+    const RecordingHeader header = tape->header();
+    auto front_end = std::make_unique<SilentFrontEnd>(header);
+    auto m = std::make_unique<Machine>(*front_end, Clock(true, header.start_of_day_us, header.date),
+                                       files_);
+    m->owned_front_end_ = std::move(front_end);
+    m->set_program(program_);
+    m->resumed_from_ = save;
+    m->put_over(
+        std::make_unique<ReplayingOutside>(std::move(*tape), 0, *m->outside_, m->clock_,
+                                           SaveReplay{&save->files, {}, program_us, &m->mouse_}));
+    m->record_to(Recorder::in_memory(header));
+    try {
+        program_.body(*m);
+    } catch (const MomentReached&) {
+        // The moment asked for: the machine holds the program as it was then.
+    } catch (const ProgramExit& e) {
+        // The program ended before it (a tape that ends the program): as it then was.
+        if (e.status == ProgramExit::kInternal) throw;
+    }
+    return m;
+}
+
+std::string Machine::input_text() const {
+    std::string out = "keys " + std::to_string(keyboard_.waiting().size());
+    for (const Key& k : keyboard_.waiting())
+        out += " " + std::to_string(k.ch) + " " + std::to_string(k.scan) + " " +
+               std::to_string(k.shift);
+    out += " shift " + std::to_string(keyboard_.shift_state());
+    const MouseDriver& m = mouse_;
+    out += " mouse " + std::to_string(m.x) + " " + std::to_string(m.y) + " " +
+           std::to_string(m.button_bits);
+    for (const auto* counts :
+         {&m.presses, &m.releases, &m.press_x, &m.press_y, &m.release_x, &m.release_y})
+        for (const int v : *counts) out += " " + std::to_string(v);
+    return out;
+}
+
+bool Machine::restore_input(std::string_view text) {
+    if (text.empty()) return true;  // nothing waited
+    std::vector<int64_t> numbers;
+    std::vector<std::string_view> words;
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = std::min(text.find(' ', at), text.size());
+        const std::string_view w = text.substr(at, end - at);
+        at = end + 1;
+        int64_t v = 0;
+        const auto [p, ec] = std::from_chars(w.data(), w.data() + w.size(), v);
+        if (ec == std::errc{} && p == w.data() + w.size() && !w.empty())
+            numbers.push_back(v);
+        else
+            words.push_back(w);
+    }
+    // keys N (3 numbers a key) shift S mouse X Y BITS (18 counts and places)
+    if (words.size() != 3 || words[0] != "keys" || words[1] != "shift" || words[2] != "mouse" ||
+        numbers.empty() || numbers[0] < 0 ||
+        numbers[0] > static_cast<int64_t>(Keyboard::kCapacity) ||
+        numbers.size() != static_cast<size_t>(1 + 3 * numbers[0] + 1 + 3 + 18))
+        return false;
+    const auto in = [](int64_t v, int64_t lo, int64_t hi) { return v >= lo && v <= hi; };
+    size_t i = 1;
+    keyboard_.clear();
+    for (int64_t k = 0; k < numbers[0]; ++k, i += 3) {
+        if (!in(numbers[i], 0, 255) || !in(numbers[i + 1], 0, 255) ||
+            !in(numbers[i + 2], 0, 0xffff))
+            return false;
+        keyboard_.push(Key{static_cast<uint8_t>(numbers[i]), static_cast<uint8_t>(numbers[i + 1]),
+                           static_cast<uint16_t>(numbers[i + 2])});
+    }
+    if (!in(numbers[i], 0, 0xffff)) return false;
+    keyboard_.set_shift_state(static_cast<uint16_t>(numbers[i++]));
+    MouseDriver& m = mouse_;
+    if (!in(numbers[i], 0, 639) || !in(numbers[i + 1], 0, 349) || !in(numbers[i + 2], 0, 7))
+        return false;
+    m.x = static_cast<int>(numbers[i]);
+    m.y = static_cast<int>(numbers[i + 1]);
+    m.button_bits = static_cast<int>(numbers[i + 2]);
+    i += 3;
+    for (auto* counts :
+         {&m.presses, &m.releases, &m.press_x, &m.press_y, &m.release_x, &m.release_y})
+        for (int& v : *counts) {
+            if (!in(numbers[i], 0, 1'000'000)) return false;
+            v = static_cast<int>(numbers[i++]);
+        }
+    return true;
+}
+
+// ---- the program paused
+
+void Machine::pause_program(bool paused) {
+    clock_.stand_still(paused);
+}
+
+void Machine::wait_while_paused() {
+    if (clock_.virtual_time()) {
+        const int64_t next = front_end_.next_event_us(), now = frame_us();
+        if (next != std::numeric_limits<int64_t>::max() && next > now) paused_us_ += next - now;
+    } else {
+        front_end_.sleep_us(*this, kIdleSliceUs);
+    }
+    pump_front_end();
 }
 
 void Machine::record_to(std::unique_ptr<Recorder> recorder) {
     auto recording = std::make_unique<RecordingOutside>(std::move(recorder), *outside_, clock_);
     recording_ = recording.get();
+    // A loaded game's tape holds what its replay takes: the recording goes on after it.
+    if (resuming_) recording_->stand_by();
     put_over(std::move(recording));
 }
 
@@ -395,7 +614,7 @@ bool Machine::wait_core(int64_t t_us, const std::function<bool()>& done) {
             if (done && done()) return true;
             const int64_t now = clock_.now_us();
             if (now >= t_us) return false;
-            int64_t step = std::min(t_us, front_end_.next_event_us());
+            int64_t step = std::min(t_us, front_end_due_us());
             if (step <= now) step = t_us;  // the front end has nothing due before t
             clock_.advance_to(step);
             pump();
@@ -411,13 +630,8 @@ bool Machine::wait_core(int64_t t_us, const std::function<bool()>& done) {
 }
 
 bool Machine::wait_s_or_mouse(double seconds) {
-    const uint64_t activity = mouse_.activity;
-    const auto moved = [&] { return mouse_.activity != activity; };
-    if (!(seconds > 0)) {
-        let_in();
-        return moved();
-    }
-    return wait_core(clock_.now_us() + static_cast<int64_t>(std::llround(seconds * 1e6)), moved);
+    const int64_t wait_us = seconds > 0 ? static_cast<int64_t>(std::llround(seconds * 1e6)) : 0;
+    return outside_->hand_wait(clock_.now_us() + wait_us).woke;
 }
 
 void Machine::wait_s(double seconds) {
@@ -432,7 +646,7 @@ void Machine::idle_poll() {
     if (clock_.virtual_time()) {
         const int64_t now = clock_.now_us();
         int64_t t = now + kEmptyPollUs;
-        const int64_t next = front_end_.next_event_us();
+        const int64_t next = front_end_due_us();
         if (next > now) t = std::min(t, next);
         clock_.advance_to(t);
         return;

@@ -31,6 +31,7 @@
 #include "console/outside.h"
 #include "console/random.h"
 #include "console/recording.h"
+#include "console/save_file.h"
 #include "console/sound_timeline.h"
 #include "console/text_screen.h"
 
@@ -63,6 +64,22 @@ class SoundFollower {
 
 class LiveOutside;
 class RecordingOutside;
+class ReplayingOutside;
+class Machine;
+
+// The program a machine runs: its name and version (what its saves and recordings
+// name), and the program itself, which the machine can run again on a tape of its own.
+struct ProgramInfo {
+    std::string name;
+    std::string version;
+    std::function<void(Machine&)> body;
+};
+
+// Ends a run of the program so that it starts again from `save` (a save loaded, a
+// moment continued from): thrown from the machine, caught where the program runs.
+struct ProgramRestart {
+    std::shared_ptr<const Save> save;
+};
 
 class Machine : private FileDoor {
   public:
@@ -197,6 +214,42 @@ class Machine : private FileDoor {
     int64_t timeline_us() const { return clock_.now_us(); }
     const Clock& clock() const { return clock_; }
 
+    // ---- the program and its saves
+    void set_program(ProgramInfo program) { program_ = std::move(program); }
+    const ProgramInfo& program() const { return program_; }
+    // The program's time now: what its clock reads, microseconds since it started.
+    int64_t program_us() const { return clock_.now_us(); }
+    // The game as at this moment: the tape so far, the files read and a small picture
+    // of the screen. Needs the machine to record (record_to), as every program's does.
+    Save save_now() const;
+    // Ends this run of the program, which starts again from `save`: replayed silently,
+    // then live (ProgramRestart).
+    [[noreturn]] void continue_from(Save save) const;
+    // A machine of its own holding the program as it was at `program_us` (the last
+    // call before it, or the save's end): this run's tape replayed silently up to
+    // there. Its screen is the picture of that moment, its save_now() the game then.
+    std::unique_ptr<Machine> replay_to(int64_t program_us) const;
+
+    // The program starts from `save` (whose `tape` is given parsed): its tape is
+    // replayed silently on the display, mouse, clock and date it names, the files
+    // read from the save and none written, and at its end the program goes on live,
+    // in real time where `real_time`, its clock going on from the save's moment. Before
+    // record_to, which then records the whole game. More empty key polls than twice
+    // `limit_us` holds end the program, as in a replay.
+    void load_from(std::shared_ptr<const Save> save, Tape tape, bool real_time, int64_t limit_us);
+    // A loaded save's tape is still being replayed.
+    bool resuming() const { return resuming_; }
+
+    // ---- the program paused (the pack's menu)
+    // While paused the program's clock stands still; the front end's own time (frame_us)
+    // goes on.
+    void pause_program(bool paused);
+    bool program_paused() const { return clock_.standing_still(); }
+    // While paused: waits for what the front end has next (in real time a sleep that
+    // input cuts short; in virtual time the front end's time moves on to its next
+    // event), then pumps it. The program's clock stays where it stood.
+    void wait_while_paused();
+
     // ---- recording and replay
     // From now on the program's readings come from `tape` (the machine's clock must be
     // virtual); after event `until` (0: never) the program is stopped as the harness
@@ -237,6 +290,16 @@ class Machine : private FileDoor {
     // Brings input in through the front end; waits while the front end holds the
     // program; ends the program when a close was requested.
     void pump_front_end();
+    // The front end's next thing due, on the program's clock (its own time runs ahead
+    // of the program's by the time the program was paused).
+    int64_t front_end_due_us() const;
+    // A loaded save's tape is used up: the program goes on live from the save's moment.
+    void hand_over();
+    // What had come in from outside and was not yet taken: the keys waiting, the shift
+    // state and the hand on the mouse, as one line of a save; and back (false when the
+    // line is not one).
+    std::string input_text() const;
+    bool restore_input(std::string_view text);
     // Hands the voice's new stretches on and lets go of those no one needs.
     void follow_sound();
     void touch() { ++serial_; }
@@ -283,6 +346,15 @@ class Machine : private FileDoor {
     Outside* outside_ = nullptr;             // the one on top, which the machine asks
     RecordingOutside* recording_ = nullptr;  // among them
     int64_t calls_ = 0;                      // the calls that let the outside in, so far
+    ProgramInfo program_;
+    std::unique_ptr<FrontEnd> owned_front_end_;  // a silent replay's own
+    int64_t paused_us_ = 0;  // virtual time: how long the program was paused, all told
+    // A loaded save: its moment, whether the program then goes on in real time, and the
+    // save itself while its tape is replayed.
+    std::shared_ptr<const Save> resumed_from_;
+    ReplayingOutside* resume_replay_ = nullptr;
+    bool resuming_ = false;
+    bool resume_real_ = false;
 };
 
 }  // namespace gamepack

@@ -65,6 +65,13 @@ struct MouseReading {
     int64_t at_us = -1;
 };
 
+// How a wait that the mouse may end ended: by the pointer or a button (woke), or at its
+// own end; and the machine time then.
+struct HandWait {
+    bool woke = false;
+    int64_t at_us = 0;
+};
+
 // Counts the calls of the machine since the last event an outside recorded or took:
 // where an end comes.
 class CallsSinceEvent {
@@ -114,6 +121,9 @@ class Outside {
                                    const std::function<Files::Saved()>& lock) = 0;
     // Replaces a score file with `content` (Files::replace); whether it was written.
     virtual bool write_file(const std::string& path, std::string_view content) = 0;
+    // Waits until machine time `until_us`, ending at once when the pointer moves or a
+    // button changes (a pause that must follow the hand); what ended it is a reading.
+    virtual HandWait hand_wait(int64_t until_us) = 0;
     // Prints a page of CP437 lines; whether the printer took it.
     virtual bool print_page(const std::vector<std::string>& cp437_lines) = 0;
 };

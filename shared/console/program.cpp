@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -157,6 +158,17 @@ bool choose_front_end(const std::string& name, HarnessSettings& settings, Chosen
 
 namespace {
 
+// Why a save is not this program's to load (another program's, or another version's),
+// in a few words; nothing when it is.
+std::optional<std::string> refusal_of(const Save& save, const std::string& name) {
+    if (save.program != name)
+        return "the save is of " + quote_outside(save.program) + ", not of " + name;
+    if (save.version != kVersion)
+        return "the save was made by version " + quote_outside(save.version) +
+               ", this is version " + kVersion;
+    return std::nullopt;
+}
+
 int run_program_once(const std::string& name, int argc, char** argv,
                      const std::function<void(Machine&)>& body) {
     HarnessSettings settings;
@@ -188,6 +200,16 @@ int run_program_once(const std::string& name, int argc, char** argv,
         }
     }
 
+    // The save the program starts from: GAMEPACK_LOAD's, then each one it continues from.
+    std::shared_ptr<const Save> load = settings.load;
+    std::shared_ptr<const Tape> load_tape = settings.load_tape;
+    if (load) {
+        if (const auto refused = refusal_of(*load, name)) {
+            complain(name, "GAMEPACK_LOAD: " + *refused);
+            return ProgramExit::kInternal;
+        }
+    }
+
     Chosen chosen;
     if (!choose_front_end(name, settings, chosen, error)) {
         complain(name, error);
@@ -197,15 +219,6 @@ int run_program_once(const std::string& name, int argc, char** argv,
     ProgramExit how;
     std::vector<std::string> write_errors;
     try {
-        Clock clock(false, 0, {});
-        if (chosen.real_clock) {
-            int64_t now_of_day_us = 0;
-            CivilDate today;
-            Clock::local_now(now_of_day_us, today);
-            clock = Clock(false, now_of_day_us, today);
-        } else {
-            clock = Clock(true, start_of_day_us, date);
-        }
         const std::string program_path = argc > 0 && argv && argv[0] ? argv[0] : name;
         // Written as the run goes, so that a long run's sound costs disk, not memory.
         SoundOutputs sound_outputs(outputs.sound_log, outputs.wav);
@@ -215,45 +228,82 @@ int run_program_once(const std::string& name, int argc, char** argv,
 #else
         const FilePlaces places = FilePlaces::from_environment(program_path);
 #endif
-        Machine pc(*chosen.front_end, clock, Files(places));
-        if (!outputs.sound_log.empty() || !outputs.wav.empty()) pc.follow_sound(&sound_outputs);
-        if (replay) pc.replay_from(*replay, replay_until, time_limit_us);
-        if (!record_path.empty()) {
-            RecordingHeader header{name,
-                                   kVersion,
-                                   clock.start_of_day_us(),
-                                   clock.start_date(),
-                                   chosen.front_end->caps(),
-                                   chosen.front_end->input_caps().mouse_buttons,
-                                   chosen.name};
-            auto recorder = Recorder::create(record_path, header, error);
-            if (!recorder) throw std::runtime_error("GAMEPACK_RECORD: " + error);
+        for (;;) {
+            // A loaded game's clock and date go on from its own; its tape is replayed in
+            // virtual time, and the clock then goes on as the front end's does.
+            Clock clock(false, 0, {});
+            if (load) {
+                clock = Clock(true, load_tape->header().start_of_day_us, load_tape->header().date);
+            } else if (chosen.real_clock) {
+                int64_t now_of_day_us = 0;
+                CivilDate today;
+                Clock::local_now(now_of_day_us, today);
+                clock = Clock(false, now_of_day_us, today);
+            } else {
+                clock = Clock(true, start_of_day_us, date);
+            }
+            Machine pc(*chosen.front_end, clock, Files(places));
+            pc.set_program({name, kVersion, body});
+            if (!outputs.sound_log.empty() || !outputs.wav.empty()) pc.follow_sound(&sound_outputs);
+            if (replay) pc.replay_from(*replay, replay_until, time_limit_us);
+            if (load) pc.load_from(load, *load_tape, chosen.real_clock, time_limit_us);
+            // Every run is recorded, in memory at least: a save is its tape so far.
+            const RecordingHeader header{
+                name, kVersion, clock.start_of_day_us(), clock.start_date(), pc.caps(),
+                pc.mouse_state().installed ? pc.mouse_state().buttons : 0, chosen.name,
+                // a replay's clock goes as the recording's did
+                replay ? replay->header().virtual_time : !chosen.real_clock};
+            std::unique_ptr<Recorder> recorder = Recorder::in_memory(header);
+            if (!record_path.empty()) {
+                recorder = Recorder::create(record_path, header, error);
+                if (!recorder) throw std::runtime_error("GAMEPACK_RECORD: " + error);
+            }
             pc.record_to(std::move(recorder));
-        }
-        try {
-            chosen.front_end->attach(pc);
-            body(pc);
-        } catch (const ProgramExit& e) {
-            how = e;
-        } catch (const std::exception& e) {
-            how = ProgramExit{ProgramExit::kInternal, e.what()};
-        } catch (...) {
-            how = ProgramExit{ProgramExit::kInternal, "unexpected error"};
-        }
-        // The program's run is over: nothing more is recorded.
-        if (!pc.finish_recording())
-            write_errors.push_back("cannot write the recording " + quote_outside(record_path));
-        try {
-            chosen.front_end->finish(pc, how);
-        } catch (const std::exception& e) {
-            if (how.status != ProgramExit::kInternal)
+            std::shared_ptr<const Save> restart;
+            try {
+                chosen.front_end->attach(pc);
+                body(pc);
+            } catch (const ProgramRestart& r) {
+                restart = r.save;
+            } catch (const ProgramExit& e) {
+                how = e;
+            } catch (const std::exception& e) {
                 how = ProgramExit{ProgramExit::kInternal, e.what()};
-        } catch (...) {
-            if (how.status != ProgramExit::kInternal)
+            } catch (...) {
                 how = ProgramExit{ProgramExit::kInternal, "unexpected error"};
+            }
+            if (restart) {
+                // The program starts again from the save, on a machine of its own.
+                std::string why;
+                auto tape = Tape::parse(restart->tape, why);
+                const auto refused = refusal_of(*restart, name);
+                if (tape && !refused) {
+                    chosen.front_end->detach(pc);
+                    sound_outputs.start_over();
+                    load = std::move(restart);
+                    load_tape = std::make_shared<const Tape>(std::move(*tape));
+                    continue;
+                }
+                how = ProgramExit{
+                    ProgramExit::kInternal,
+                    "the save " + (refused ? *refused : "holds a damaged tape (" + why + ")")};
+            }
+            // The program's run is over: nothing more is recorded.
+            if (!pc.finish_recording())
+                write_errors.push_back("cannot write the recording " + quote_outside(record_path));
+            try {
+                chosen.front_end->finish(pc, how);
+            } catch (const std::exception& e) {
+                if (how.status != ProgramExit::kInternal)
+                    how = ProgramExit{ProgramExit::kInternal, e.what()};
+            } catch (...) {
+                if (how.status != ProgramExit::kInternal)
+                    how = ProgramExit{ProgramExit::kInternal, "unexpected error"};
+            }
+            for (auto& message : write_outputs(pc, outputs, &sound_outputs))
+                write_errors.push_back(std::move(message));
+            break;
         }
-        for (auto& message : write_outputs(pc, outputs, &sound_outputs))
-            write_errors.push_back(std::move(message));
     } catch (const std::exception& e) {
         how = ProgramExit{ProgramExit::kInternal, e.what()};
     }

@@ -144,6 +144,8 @@ const char* TapeEvent::what(Kind kind) {
             return "a file write";
         case Kind::kPrinter:
             return "a printed page";
+        case Kind::kHandWait:
+            return "a wait the mouse may end";
         case Kind::kEnd:
             return "the end of the program";
     }
@@ -181,12 +183,24 @@ std::string recorded_file_name(std::string_view path) {
     return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
-TapeEvent file_read_event(std::string_view path, const std::optional<std::string>& bytes) {
+namespace {
+// The words of a file's read problems in a recording, by ReadProblem (kNone: none).
+constexpr std::string_view kProblemWords[] = {"", "missing", "not-a-file", "too-large",
+                                              "unreadable"};
+}  // namespace
+
+TapeEvent file_read_event(std::string_view path, const std::optional<std::string>& bytes,
+                          ReadProblem problem) {
     TapeEvent e{TapeEvent::Kind::kFile};
     e.text = recorded_file_name(path);
     e.value = bytes ? static_cast<int64_t>(bytes->size()) : -1;
-    e.digest = bytes ? digest_of(*bytes) : 0;
+    e.digest = bytes ? digest_of(*bytes) : static_cast<uint64_t>(problem);
     return e;
+}
+
+ReadProblem read_problem_of(const TapeEvent& e) {
+    if (e.value >= 0 || e.digest >= std::size(kProblemWords)) return ReadProblem::kNone;
+    return static_cast<ReadProblem>(e.digest);
 }
 
 // ---- lines
@@ -195,7 +209,7 @@ std::string event_line(const TapeEvent& e) {
     using Kind = TapeEvent::Kind;
     switch (e.kind) {
         case Kind::kKey: {
-            if (e.text.empty()) return "k";
+            if (e.text.empty()) return e.at_us >= 0 ? "k ~ " + std::to_string(e.at_us) : "k";
             const auto c0 = static_cast<unsigned char>(e.text[0]);
             std::string line = "k " + std::to_string(c0);
             if (c0 == 0 && e.text.size() > 1)
@@ -213,7 +227,11 @@ std::string event_line(const TapeEvent& e) {
             return line;
         }
         case Kind::kFile:
-            if (e.value < 0) return "f " + escape_name(e.text) + " -";
+            if (e.value < 0) {
+                const std::string_view why = kProblemWords[static_cast<int>(read_problem_of(e))];
+                return "f " + escape_name(e.text) + " -" +
+                       (why.empty() ? "" : " " + std::string(why));
+            }
             return "f " + escape_name(e.text) + " " + std::to_string(e.value) + " " +
                    hex64(e.digest);
         case Kind::kLock:
@@ -222,6 +240,8 @@ std::string event_line(const TapeEvent& e) {
             return "w " + escape_name(e.text) + " " + std::to_string(e.value);
         case Kind::kPrinter:
             return "p " + std::to_string(e.value);
+        case Kind::kHandWait:
+            return "a " + std::to_string(e.value) + " " + std::to_string(e.at_us);
         case Kind::kEnd:
             return "q " + std::to_string(e.value) + " " + std::to_string(e.steps) +
                    (e.text.empty() ? std::string() : " " + e.text);
@@ -242,6 +262,12 @@ std::optional<TapeEvent> parse_event_line(std::string_view line) {
         case 'k': {
             e.kind = TapeEvent::Kind::kKey;
             if (f.size() == 1) return e;
+            if (f[1] == "~") {
+                const auto passed = f.size() == 3 ? non_negative(f[2]) : std::nullopt;
+                if (!passed || *passed >= 1000) return std::nullopt;
+                e.at_us = *passed;
+                return e;
+            }
             const auto c = number<int>(f[1]);
             if (!c || *c < 0 || *c > 255) return std::nullopt;
             if (*c == 0) {
@@ -293,11 +319,15 @@ std::optional<TapeEvent> parse_event_line(std::string_view line) {
             const auto name = unescape_name(f[1]);
             if (!name) return std::nullopt;
             e.text = *name;
-            if (f.size() == 3) {
-                if (f[2] != "-") return std::nullopt;
+            if (f[2] == "-") {
                 e.value = -1;
+                if (f.size() == 3) return e;
+                for (size_t i = 1; i < std::size(kProblemWords); ++i)
+                    if (f[3] == kProblemWords[i]) e.digest = i;
+                if (e.digest == 0) return std::nullopt;
                 return e;
             }
+            if (f.size() != 4) return std::nullopt;
             const auto size = non_negative(f[2]);
             const auto digest = f[3].size() == 16 ? number<uint64_t>(f[3], 16) : std::nullopt;
             if (!size || !digest) return std::nullopt;
@@ -315,6 +345,15 @@ std::optional<TapeEvent> parse_event_line(std::string_view line) {
             if (!name) return std::nullopt;
             e.text = *name;
             e.value = f[2] == "-" ? -1 : f[2] == "1";
+            return e;
+        }
+        case 'a': {
+            e.kind = TapeEvent::Kind::kHandWait;
+            if (f.size() != 3 || (f[1] != "0" && f[1] != "1")) return std::nullopt;
+            const auto at = non_negative(f[2]);
+            if (!at) return std::nullopt;
+            e.value = f[1] == "1";
+            e.at_us = *at;
             return e;
         }
         case 'p': {
@@ -356,6 +395,7 @@ std::string header_text(const RecordingHeader& h) {
            " graphics=" + std::to_string(h.caps.graphics) + "\n";
     out += "# mouse " + std::to_string(h.mouse_buttons) + "\n";
     out += "# front-end " + escape_name(h.front_end) + "\n";
+    out += std::string("# time ") + (h.virtual_time ? "virtual" : "real") + "\n";
     return out;
 }
 
@@ -370,34 +410,52 @@ std::unique_ptr<Recorder> Recorder::create(const std::string& path, const Record
     }
     std::unique_ptr<Recorder> r(new Recorder(file));
     r->write(header_text(header));
+    r->virtual_time_ = header.virtual_time;
+    return r;
+}
+
+std::unique_ptr<Recorder> Recorder::in_memory(const RecordingHeader& header) {
+    std::unique_ptr<Recorder> r(new Recorder(nullptr));
+    r->write(header_text(header));
+    r->virtual_time_ = header.virtual_time;
     return r;
 }
 
 Recorder::~Recorder() {
-    if (file_) finish();
+    if (!finished_) finish();
 }
 
 void Recorder::write(std::string_view text) {
-    buffer_ += text;
-    if (buffer_.size() >= kBlockBytes) send();
+    text_ += text;
+    if (text_.size() - sent_ >= kBlockBytes) send();
 }
 
 void Recorder::send() {
-    if (!file_) return;
-    if (!buffer_.empty() && std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size())
-        failed_ = true;
-    buffer_.clear();
+    if (!file_) {
+        sent_ = text_.size();
+        return;
+    }
+    const size_t n = text_.size() - sent_;
+    if (n > 0 && std::fwrite(text_.data() + sent_, 1, n, file_) != n) failed_ = true;
+    sent_ = text_.size();
     if (std::fflush(file_) != 0) failed_ = true;
 }
 
-void Recorder::flush_repeats() {
-    if (repeats_ == 0) return;
-    write("* " + std::to_string(repeats_) + "\n");
-    repeats_ = 0;
+void Recorder::go_on_after(std::string text, int64_t last_clock_us) {
+    text_ = std::move(text);
+    if (!text_.empty() && text_.back() != '\n') text_ += '\n';
+    sent_ = 0;
+    last_clock_us_ = last_clock_us;
+}
+
+std::string Recorder::lines_of(const Entry& entry) {
+    std::string out = event_line(entry.event) + "\n";
+    if (entry.count > 1) out += "* " + std::to_string(entry.count - 1) + "\n";
+    return out;
 }
 
 void Recorder::add(const TapeEvent& event, int64_t now_us) {
-    if (!file_) return;
+    if (finished_) return;
     TapeEvent e = event;
     if (e.kind == TapeEvent::Kind::kClock) {
         // Clock readings are written as the time since the reading before.
@@ -405,36 +463,226 @@ void Recorder::add(const TapeEvent& event, int64_t now_us) {
         last_clock_us_ = e.value;
         e.value = delta;
     }
-    if (last_ && *last_ == e) {
-        ++repeats_;
+    if (pending_ && pending_->event == e) {
+        ++pending_->count;
     } else {
-        flush_repeats();
-        write(event_line(e));
-        write("\n");
-        last_ = e;
+        if (pending_) complete(*pending_);
+        pending_ = Entry{e, 1};
     }
-    // A run of the same answer stays open until something else comes, so that how the
-    // file was sent never shows in its lines.
+    // A key and an end go out as they come, whoever watches the file sees each key as
+    // the program takes it; a run of the same answer, or of the same few answers over
+    // and over, stays open until something else comes, so that how the file was sent
+    // never shows in its lines.
     const bool key = e.kind == TapeEvent::Kind::kKey && !e.text.empty();
+    if (key || e.kind == TapeEvent::Kind::kEnd) {
+        complete(*pending_);
+        pending_.reset();
+    }
     if (key || e.kind == TapeEvent::Kind::kEnd || now_us - sent_us_ >= kSendEveryUs) {
         send();
         sent_us_ = now_us;
     }
 }
 
+void Recorder::complete(const Entry& entry) {
+    if (!group_.empty()) {
+        if (entry == group_[group_done_]) {
+            if (++group_done_ == group_.size()) {
+                ++group_repeats_;
+                group_done_ = 0;
+            }
+            return;
+        }
+        // The group ends; what is taken in of it may begin another, which this entry
+        // meets in turn.
+        end_group();
+        complete(entry);
+        return;
+    }
+    take_in(entry);
+}
+
+uint64_t Recorder::hash_of(const Entry& entry) {
+    const TapeEvent& e = entry.event;
+    uint64_t h = digest_of(e.text) ^ (static_cast<uint64_t>(e.kind) << 56);
+    for (const int64_t v : {e.value, static_cast<int64_t>(e.digest), e.at_us, e.steps, entry.count})
+        h = (h ^ static_cast<uint64_t>(v)) * 0x100000001b3ULL;
+    for (const int16_t r : e.mouse) h = (h ^ static_cast<uint16_t>(r)) * 0x100000001b3ULL;
+    return h;
+}
+
+void Recorder::append(const Entry& entry) {
+    const size_t here = window_start_ + window_.size();
+    // A marker of a group repeat matches nothing, and is looked for by no one.
+    if (entry.count > 0) {
+        auto [at, fresh] = last_at_.try_emplace(hash_of(entry), here);
+        earlier_.push_back(fresh ? kNone : at->second);
+        at->second = here;
+    } else {
+        earlier_.push_back(kNone);
+    }
+    window_.push_back(entry);
+}
+
+void Recorder::trim_window() {
+    if (window_.size() <= 2 * kMostCopyBack) return;
+    const size_t drop = window_.size() - kMostCopyBack;
+    window_.erase(window_.begin(), window_.begin() + static_cast<std::ptrdiff_t>(drop));
+    earlier_.erase(earlier_.begin(), earlier_.begin() + static_cast<std::ptrdiff_t>(drop));
+    window_start_ += drop;
+}
+
+void Recorder::take_in(const Entry& entry) {
+    if (copy_length_ > 0) {
+        // The copies still running on: those whose next entry is this one.
+        std::vector<size_t> still;
+        for (const size_t back : copy_backs_)
+            if (copy_length_ < back && window_[window_.size() - back] == entry)
+                still.push_back(back);
+        if (!still.empty()) {
+            copy_backs_ = std::move(still);
+            append(entry);
+            ++copy_length_;
+            look_for_group();
+            return;
+        }
+        end_copy();
+    }
+    // The same entry not long before: a copy of what followed it may begin, from each of
+    // its last few times; the one that runs longest is written.
+    const size_t here = window_start_ + window_.size();
+    const auto seen = last_at_.find(hash_of(entry));
+    size_t at = seen == last_at_.end() ? kNone : seen->second;
+    for (int looked = 0; at != kNone && at >= window_start_ && looked < kCopiesTried; ++looked) {
+        const size_t back = here - at;
+        if (back > kMostCopyBack) break;
+        if (back >= 2 && window_[at - window_start_] == entry) copy_backs_.push_back(back);
+        at = earlier_[at - window_start_];
+    }
+    if (!copy_backs_.empty()) {
+        copy_length_ = 1;
+        append(entry);
+        look_for_group();
+        return;
+    }
+    write(lines_of(entry));
+    append(entry);
+    trim_window();
+    look_for_group();
+}
+
+void Recorder::look_for_group() {
+    // The last few entries twice in a row: what follows is counted as their repeats.
+    const size_t n = window_.size();
+    for (size_t k = 2; k <= kMostGroupLines && 2 * k <= n; ++k) {
+        if (!(window_[n - 1] == window_[n - 1 - k])) continue;
+        if (!std::equal(window_.end() - static_cast<std::ptrdiff_t>(k), window_.end(),
+                        window_.end() - static_cast<std::ptrdiff_t>(2 * k)))
+            continue;
+        if (copy_length_ > 0) end_copy();
+        group_.assign(window_.end() - static_cast<std::ptrdiff_t>(k), window_.end());
+        group_repeats_ = 0;
+        group_done_ = 0;
+        return;
+    }
+}
+
+std::string Recorder::copy_text() const {
+    const std::string copy =
+        "= " + std::to_string(copy_backs_.front()) + " " + std::to_string(copy_length_) + "\n";
+    std::string lines;
+    for (size_t i = window_.size() - copy_length_; i < window_.size(); ++i)
+        lines += lines_of(window_[i]);
+    return lines.size() <= copy.size() ? lines : copy;
+}
+
+void Recorder::end_copy() {
+    write(copy_text());
+    copy_backs_.clear();
+    copy_length_ = 0;
+    trim_window();
+}
+
+void Recorder::end_group() {
+    const std::vector<Entry> part(group_.begin(),
+                                  group_.begin() + static_cast<std::ptrdiff_t>(group_done_));
+    if (group_repeats_ > 0) {
+        write("+ " + std::to_string(group_repeats_) + " " + std::to_string(group_.size()) + "\n");
+        // The repeats are no entries of the window: in their place stands one that
+        // nothing matches, as a reader holds one entry for the group repeat, so that no
+        // copy or group takes it in.
+        Entry marker;
+        marker.count = 0;
+        marker.event.steps = ++markers_;
+        append(marker);
+    }
+    group_.clear();
+    group_repeats_ = 0;
+    group_done_ = 0;
+    // The part is taken in as if it came now (it may begin another group).
+    for (const Entry& e : part) complete(e);
+}
+
+std::string Recorder::open_text() const {
+    std::string out;
+    if (!group_.empty()) {
+        if (group_repeats_ > 0)
+            out +=
+                "+ " + std::to_string(group_repeats_) + " " + std::to_string(group_.size()) + "\n";
+        // What comes after a group repeat stands in lines of its own.
+        for (size_t i = 0; i < group_done_; ++i) out += lines_of(group_[i]);
+    } else if (copy_length_ > 0) {
+        out += copy_text();
+    }
+    if (pending_) out += lines_of(*pending_);
+    return out;
+}
+
+std::string Recorder::text() const {
+    return text_ + open_text();
+}
+
 bool Recorder::finish() {
-    if (!file_) return !failed_;
-    flush_repeats();
+    if (finished_) return !failed_;
+    finished_ = true;
+    if (pending_) complete(*pending_);
+    pending_.reset();
+    if (!group_.empty()) end_group();
+    if (copy_length_ > 0) end_copy();
     send();
-    if (std::fclose(file_) != 0) failed_ = true;
+    if (file_ && std::fclose(file_) != 0) failed_ = true;
     file_ = nullptr;
     return !failed_;
 }
 
 // ---- the tape
 
+namespace {
+// How many entries a recording's text makes, copies expanded (at most `most` + 1): one
+// a line but for a copy's, which makes its N. Counted first, so that the entries are
+// put in place once and not moved as they grow (an hour of play makes a million).
+size_t entries_in(std::string_view text, size_t most) {
+    size_t entries = 0;
+    for (size_t at = 0; at < text.size() && entries <= most;) {
+        size_t end = text.find('\n', at);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view line = text.substr(at, end - at);
+        at = end + 1;
+        size_t n = 1;
+        if (line.starts_with("= ")) {
+            const size_t blank = line.rfind(' ');
+            if (const auto v = number<size_t>(line.substr(blank + 1)); v && blank > 1) n = *v;
+        }
+        entries += std::min(n, most + 1);
+    }
+    return std::min(entries, most + 1);
+}
+}  // namespace
+
 std::optional<Tape> Tape::parse(std::string_view text, std::string& error) {
     Tape tape;
+    auto entries = std::make_shared<std::vector<Entry>>();
+    entries->reserve(entries_in(text, kMostEntries));
     size_t at = 0;
     int line_no = 0;
     bool header_done = false;
@@ -459,7 +707,7 @@ std::optional<Tape> Tape::parse(std::string_view text, std::string& error) {
         };
         if (line_no == 1) {
             const std::string_view format = line.substr(std::min(line.size(), kFirstLine.size()));
-            if (!line.starts_with(kFirstLine) || (format != "1" && format != "2"))
+            if (!line.starts_with(kFirstLine) || (format != "1" && format != "2" && format != "3"))
                 return fail("not a recording of the game pack");
             tape.header_.format = format[0] - '0';
             continue;
@@ -497,6 +745,10 @@ std::optional<Tape> Tape::parse(std::string_view text, std::string& error) {
                 if (!p || !c || !g) return fail("a malformed display");
                 h.caps = DisplayCaps{*p, *c, *g};
                 have[4] = true;
+            } else if (key == "time") {
+                if (f.size() != 2 || (f[1] != "virtual" && f[1] != "real"))
+                    return fail("a malformed time");
+                h.virtual_time = f[1] == "virtual";
             } else if (key == "mouse") {
                 const auto v = f.size() == 2 ? number<int>(f[1]) : std::nullopt;
                 if (!v || *v < 0 || *v > 3) return fail("a malformed mouse");
@@ -515,8 +767,9 @@ std::optional<Tape> Tape::parse(std::string_view text, std::string& error) {
             const auto f = fields_of(line);
             const auto n = f.size() == 2 ? number<int64_t>(f[1]) : std::nullopt;
             if (!n || *n < 1 || *n > kMostEvents) return fail("a malformed repeat");
-            if (tape.entries_.empty()) return fail("a repeat with no event before it");
-            Entry& last = tape.entries_.back();
+            if (entries->empty()) return fail("a repeat with no event before it");
+            Entry& last = entries->back();
+            if (last.group > 0) return fail("a repeat of a group repeat");
             if (last.count > kMostEvents - *n || tape.total_ > kMostEvents - *n)
                 return fail("too many events");
             if (last.event.kind == TapeEvent::Kind::kClock) {
@@ -531,19 +784,90 @@ std::optional<Tape> Tape::parse(std::string_view text, std::string& error) {
             tape.total_ += *n;
             continue;
         }
+        if (line[0] == '+') {
+            const auto f = fields_of(line);
+            const auto n = f.size() == 3 ? number<int64_t>(f[1]) : std::nullopt;
+            const auto k = f.size() == 3 ? number<size_t>(f[2]) : std::nullopt;
+            if (!n || !k || *n < 1 || *n > kMostEvents || *k < 1 || *k > Recorder::kMostGroupLines)
+                return fail("a malformed group repeat");
+            if (tape.header_.format < 3)
+                return fail("a group repeat in a recording of format " +
+                            std::to_string(tape.header_.format) + ", which holds none");
+            if (entries->size() < *k) return fail("a group repeat of entries that are not there");
+            // What one round of the group holds: events, readings and the clock's steps.
+            int64_t events = 0, group_readings = 0, steps_us = 0;
+            for (size_t i = entries->size() - *k; i < entries->size(); ++i) {
+                const Entry& entry = (*entries)[i];
+                if (entry.group > 0) return fail("a group repeat that takes in another");
+                events += entry.count;
+                if (!empty_poll(entry.event)) group_readings += entry.count;
+                if (entry.event.kind == TapeEvent::Kind::kClock) {
+                    if (entry.event.value > 0 &&
+                        entry.count > (kLatestUs - steps_us) / entry.event.value)
+                        return fail("a clock reading out of range");
+                    steps_us += entry.event.value * entry.count;
+                }
+            }
+            if (events > (kMostEvents - tape.total_) / *n) return fail("too many events");
+            if (group_readings > 0 && group_readings > (kMostReadings - readings) / *n)
+                return fail(more_readings);
+            if (steps_us > 0 && steps_us > (kLatestUs - clock_us) / *n)
+                return fail("a clock reading out of range");
+            tape.total_ += events * *n;
+            readings += group_readings * *n;
+            clock_us += steps_us * *n;
+            Entry marker{TapeEvent{}, *n};
+            marker.group = *k;
+            entries->push_back(std::move(marker));
+            continue;
+        }
+        if (line[0] == '=') {
+            const auto f = fields_of(line);
+            const auto back = f.size() == 3 ? number<size_t>(f[1]) : std::nullopt;
+            const auto n = f.size() == 3 ? number<size_t>(f[2]) : std::nullopt;
+            if (!back || !n || *back < 1 || *back > Recorder::kMostCopyBack || *n < 1 || *n > *back)
+                return fail("a malformed copy");
+            if (tape.header_.format < 3)
+                return fail("a copy in a recording of format " +
+                            std::to_string(tape.header_.format) + ", which holds none");
+            const size_t from = entries->size() - std::min(*back, entries->size());
+            if (entries->size() < *back) return fail("a copy of entries that are not there");
+            for (size_t i = from; i < from + *n; ++i)
+                if ((*entries)[i].group > 0) return fail("a copy that takes in a group repeat");
+            if (entries->size() + *n > kMostEntries) return fail("too many events");
+            for (size_t i = from; i < from + *n; ++i) {
+                const Entry entry = (*entries)[i];
+                if (entry.count > kMostEvents - tape.total_) return fail("too many events");
+                if (!empty_poll(entry.event) && (readings += entry.count) > kMostReadings)
+                    return fail(more_readings);
+                if (entry.event.kind == TapeEvent::Kind::kClock) {
+                    if (entry.event.value > 0 &&
+                        entry.count > (kLatestUs - clock_us) / entry.event.value)
+                        return fail("a clock reading out of range");
+                    clock_us += entry.event.value * entry.count;
+                }
+                tape.total_ += entry.count;
+                entries->push_back(entry);
+            }
+            continue;
+        }
         auto e = parse_event_line(line);
         if (!e) return fail("a malformed event " + quote_outside(line));
         if ((e->kind == TapeEvent::Kind::kWrite || e->kind == TapeEvent::Kind::kLock) &&
             tape.header_.format < 2)
             return fail("a lock or write in a recording of format 1, which holds none");
+        if (e->kind == TapeEvent::Kind::kHandWait && tape.header_.format < 3)
+            return fail("a wait the mouse may end in a recording of format " +
+                        std::to_string(tape.header_.format) + ", which holds none");
         if (e->kind == TapeEvent::Kind::kClock) {
             // Entries keep the step; the tape adds the steps up as it is taken.
             if (e->value > kLatestUs - clock_us) return fail("a clock reading out of range");
             clock_us += e->value;
         }
-        if (tape.total_ >= kMostEvents) return fail("too many events");
+        if (tape.total_ >= kMostEvents || entries->size() >= kMostEntries)
+            return fail("too many events");
         if (!empty_poll(*e) && ++readings > kMostReadings) return fail(more_readings);
-        tape.entries_.push_back(Entry{std::move(*e), 1});
+        entries->push_back(Entry{std::move(*e), 1});
         ++tape.total_;
     }
     if (!header_done) {
@@ -553,41 +877,54 @@ std::optional<Tape> Tape::parse(std::string_view text, std::string& error) {
                 return std::nullopt;
             }
     }
+    tape.entries_ = std::move(entries);
     tape.settle();
     return tape;
 }
 
+void Tape::next_entry() {
+    ++at_;
+    used_ = 0;
+    while (at_ < entries_->size() && (*entries_)[at_].group > 0) {
+        const Entry& marker = (*entries_)[at_];
+        if (group_left_ < 0) group_left_ = marker.count;
+        if (group_left_ > 0) {
+            --group_left_;
+            at_ -= marker.group;
+            return;
+        }
+        group_left_ = -1;
+        ++at_;
+    }
+}
+
 void Tape::settle() {
-    if (at_ >= entries_.size()) return;
-    current_ = entries_[at_].event;
+    if (at_ >= entries_->size()) return;
+    current_ = (*entries_)[at_].event;
     if (current_.kind == TapeEvent::Kind::kClock) current_.value = clock_us_ + current_.value;
 }
 
 const TapeEvent* Tape::peek() const {
-    return at_ < entries_.size() ? &current_ : nullptr;
+    return at_ < entries_->size() ? &current_ : nullptr;
 }
 
 void Tape::take() {
-    if (at_ >= entries_.size()) return;
+    if (at_ >= entries_->size()) return;
     ++taken_;
     if (current_.kind == TapeEvent::Kind::kClock) clock_us_ = current_.value;
-    if (++used_ >= entries_[at_].count) {
-        ++at_;
-        used_ = 0;
-    }
+    if (++used_ >= (*entries_)[at_].count) next_entry();
     settle();
 }
 
 int64_t Tape::take_run() {
-    if (at_ >= entries_.size()) return 0;
-    const Entry& entry = entries_[at_];
+    if (at_ >= entries_->size()) return 0;
+    const Entry& entry = (*entries_)[at_];
     const int64_t left = entry.count - used_;
     taken_ += left;
     // Each repeat of a clock reading moves the clock on by the same step.
     if (current_.kind == TapeEvent::Kind::kClock)
         clock_us_ = current_.value + entry.event.value * (left - 1);
-    ++at_;
-    used_ = 0;
+    next_entry();
     settle();
     return left;
 }

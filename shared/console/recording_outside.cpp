@@ -1,5 +1,6 @@
 #include "console/recording_outside.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace gamepack {
@@ -7,6 +8,24 @@ namespace gamepack {
 RecordingOutside::RecordingOutside(std::unique_ptr<Recorder> recorder, Outside& inner,
                                    const Clock& clock)
     : recorder_(std::move(recorder)), inner_(inner), clock_(clock) {}
+
+void RecordingOutside::keep(const std::string& name, const std::string& bytes) {
+    const uint64_t digest = digest_of(bytes);
+    for (const auto& [kept_digest, kept] : files_)
+        if (kept_digest == digest && kept.name == name && kept.bytes == bytes) return;
+    files_.push_back({digest, SavedFile{name, bytes}});
+}
+
+std::vector<SavedFile> RecordingOutside::files_read() const {
+    std::vector<SavedFile> out;
+    out.reserve(files_.size());
+    for (const auto& kept : files_) out.push_back(kept.second);
+    return out;
+}
+
+std::string RecordingOutside::tape() const {
+    return recorder_ ? recorder_->text() : std::string();
+}
 
 bool RecordingOutside::finish() {
     if (!recorder_) return true;
@@ -17,7 +36,14 @@ bool RecordingOutside::finish() {
 
 void RecordingOutside::record(const TapeEvent& event) {
     calls_.event();
-    if (recorder_) recorder_->add(event, clock_.now_us());
+    if (recorder_ && !standing_by_) recorder_->add(event, clock_.now_us());
+}
+
+void RecordingOutside::go_on_after(const std::string& tape, const std::vector<SavedFile>& files,
+                                   int64_t last_clock_us) {
+    standing_by_ = false;
+    if (recorder_) recorder_->go_on_after(tape, last_clock_us);
+    for (const SavedFile& f : files) keep(f.name, f.bytes);
 }
 
 void RecordingOutside::record_end(const ProgramExit& how) {
@@ -48,10 +74,17 @@ void RecordingOutside::enter(int64_t call) {
 }
 
 KeyReading RecordingOutside::key() {
+    const int64_t before_us = clock_.now_us();
     const KeyReading key = inner_.key();
     TapeEvent e{TapeEvent::Kind::kKey};
     e.text = key.text();
     e.at_us = key.at_us;
+    // In virtual time an empty poll lets 1 ms pass, or less when a scripted event
+    // comes sooner: that is kept, so that a replay's clock goes as this one did.
+    if (!key.key && recorder_ && recorder_->virtual_time()) {
+        const int64_t passed_us = clock_.now_us() - before_us;
+        if (passed_us >= 0 && passed_us < 1000) e.at_us = passed_us;
+    }
     record(e);
     return key;
 }
@@ -75,7 +108,13 @@ MouseReading RecordingOutside::mouse(MouseRegisters asked) {
     TapeEvent e{TapeEvent::Kind::kMouse};
     e.mouse = {asked.ax, asked.bx, r.ax, r.bx, r.cx, r.dx};
     // The time of a reading that differs from the one before, for key scripts.
-    auto& last = last_mouse_reading_[asked.ax == 0 ? 0 : asked.ax - 2];
+    // Functions 5 and 6 are asked of each button in turn: each has its own.
+    const size_t button = static_cast<size_t>(std::clamp<int>(asked.bx, 0, 2));
+    const size_t slot = asked.ax == 0   ? 0
+                        : asked.ax == 3 ? 1
+                        : asked.ax == 5 ? 2 + button
+                                        : 5 + button;
+    auto& last = last_mouse_reading_[slot];
     if (e.mouse != last) e.at_us = reading.at_us;
     last = e.mouse;
     record(e);
@@ -88,8 +127,11 @@ int64_t RecordingOutside::clock() {
 
 std::optional<std::string> RecordingOutside::read_file(const std::string& path, FileKind kind,
                                                        ReadProblem* problem) {
-    std::optional<std::string> bytes = inner_.read_file(path, kind, problem);
-    record(file_read_event(path, bytes));
+    ReadProblem why = ReadProblem::kNone;
+    std::optional<std::string> bytes = inner_.read_file(path, kind, &why);
+    if (problem) *problem = why;
+    record(file_read_event(path, bytes, why));
+    if (bytes && !standing_by_) keep(recorded_file_name(path), *bytes);
     return bytes;
 }
 
@@ -103,6 +145,16 @@ Files::Saved RecordingOutside::lock_file(const std::string& path,
 bool RecordingOutside::write_file(const std::string& path, std::string_view content) {
     return record_value(TapeEvent::Kind::kWrite, inner_.write_file(path, content),
                         recorded_file_name(path));
+}
+
+HandWait RecordingOutside::hand_wait(int64_t until_us) {
+    const int64_t start_us = clock_.now_us();
+    const HandWait waited = inner_.hand_wait(until_us);
+    TapeEvent e{TapeEvent::Kind::kHandWait};
+    e.value = waited.woke;
+    e.at_us = waited.at_us - start_us;
+    record(e);
+    return waited;
 }
 
 bool RecordingOutside::print_page(const std::vector<std::string>& cp437_lines) {

@@ -1,5 +1,6 @@
 #include "console/replaying_outside.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -25,9 +26,51 @@ ReplayingOutside::ReplayingOutside(Tape tape, int64_t until, int64_t polls_allow
       inner_(inner),
       clock_(clock) {}
 
+ReplayingOutside::ReplayingOutside(Tape tape, int64_t polls_allowed, Outside& inner, Clock& clock,
+                                   SaveReplay save)
+    : ReplayingOutside(std::move(tape), 0, polls_allowed, inner, clock) {
+    save_ = std::move(save);
+}
+
+bool ReplayingOutside::live() {
+    if (handed_over_) return true;
+    if (!save_ || !save_->hand_over || tape_.peek()) return false;
+    handed_over_ = true;
+    save_->hand_over();
+    return true;
+}
+
+std::optional<std::string> ReplayingOutside::saved_bytes(const TapeEvent& recorded,
+                                                         ReadProblem* problem) const {
+    if (recorded.value >= 0) {
+        for (const SavedFile& f : *save_->files)
+            if (f.name == recorded.text && f.bytes.size() == static_cast<size_t>(recorded.value) &&
+                digest_of(f.bytes) == recorded.digest)
+                return f.bytes;
+        throw ProgramExit{ProgramExit::kInternal, "replay: event " + std::to_string(tape_.taken()) +
+                                                      ": the save holds no " +
+                                                      quote_outside(recorded.text) +
+                                                      " as the program read it"};
+    }
+    // A file the recorded run could not read, for the reason it recorded.
+    const ReadProblem why = read_problem_of(recorded);
+    if (problem) *problem = why == ReadProblem::kNone ? ReadProblem::kUnreadable : why;
+    return std::nullopt;
+}
+
 void ReplayingOutside::enter(int64_t call) {
+    if (live()) {
+        inner_.enter(call);
+        return;
+    }
     calls_.call(call);
-    inner_.enter(call);
+    if (save_) {
+        // A save's replay lets nothing in; a look at an earlier moment ends there.
+        if (!save_->hand_over && (!tape_.peek() || clock_.now_us() >= save_->stop_at_us))
+            throw MomentReached{};
+    } else {
+        inner_.enter(call);
+    }
     if (until_ > 0 && tape_.taken() >= until_) throw ReplayStop{};
     // The outside ended the recorded run here.
     const TapeEvent* e = tape_.peek();
@@ -68,18 +111,29 @@ void ReplayingOutside::empty_poll() {
 }
 
 KeyReading ReplayingOutside::key() {
-    const KeyReading key = take(TapeEvent::Kind::kKey,
-                                [](const TapeEvent& e) { return KeyReading::of(e.text, e.at_us); });
-    if (!key.key) empty_poll();
+    if (live()) return inner_.key();
+    const TapeEvent e = take(TapeEvent::Kind::kKey);
+    const KeyReading key = KeyReading::of(e.text, e.text.empty() ? -1 : e.at_us);
+    if (!key.key) {
+        empty_poll();
+        // A recording made in virtual time lets each empty poll's time pass again.
+        if (tape_.header().virtual_time)
+            clock_.advance_to(clock_.now_us() + (e.at_us >= 0 ? e.at_us : kEmptyPollUs));
+    }
+    // A key carries the time it was taken: what the program does on it (a sound) comes
+    // at that time, as it did.
+    if (key.key && key.at_us > clock_.now_us()) clock_.set_virtual(key.at_us);
     return key;
 }
 
 uint16_t ReplayingOutside::shift_state() {
+    if (live()) return inner_.shift_state();
     return take(TapeEvent::Kind::kShift,
                 [](const TapeEvent& e) { return static_cast<uint16_t>(e.value); });
 }
 
 MouseReading ReplayingOutside::mouse(MouseRegisters asked) {
+    if (live()) return inner_.mouse(asked);
     const int64_t number = next_number();
     const int16_t function = asked.ax;
     // Functions 5 and 6 count the presses and releases of the button asked for.
@@ -96,10 +150,20 @@ MouseReading ReplayingOutside::mouse(MouseRegisters asked) {
         return MouseReading{{e.mouse[2], e.mouse[3], e.mouse[4], e.mouse[5]}, e.at_us};
     });
     if (function == 0) inner_.mouse(asked);  // the reset's own doing: the pointer hidden, ...
+    if (reading.at_us > clock_.now_us()) clock_.set_virtual(reading.at_us);
+    if (save_ && save_->hand) {
+        MouseDriver& hand = *save_->hand;
+        const MouseRegisters& r = reading.registers;
+        const size_t button = static_cast<size_t>(std::clamp<int>(asked.bx, 0, 2));
+        if (function == 3) hand.button_bits = r.bx, hand.x = r.cx, hand.y = r.dx;
+        if (function == 5) hand.presses[button] = 0;  // a reading counts from zero again
+        if (function == 6) hand.releases[button] = 0;
+    }
     return reading;
 }
 
 int64_t ReplayingOutside::clock() {
+    if (live()) return inner_.clock();
     const int64_t t = take(TapeEvent::Kind::kClock, [](const TapeEvent& e) { return e.value; });
     clock_.set_virtual(t);
     return t;
@@ -118,11 +182,23 @@ TapeEvent ReplayingOutside::take_of_file(TapeEvent::Kind kind, const std::string
 
 std::optional<std::string> ReplayingOutside::read_file(const std::string& path, FileKind kind,
                                                        ReadProblem* problem) {
-    std::optional<std::string> bytes = inner_.read_file(path, kind, problem);
-    const TapeEvent now = file_read_event(path, bytes);
+    if (live()) return inner_.read_file(path, kind, problem);
+    if (save_) {
+        const TapeEvent recorded = take_of_file(TapeEvent::Kind::kFile, path, "a read of", "reads");
+        return saved_bytes(recorded, problem);
+    }
+    ReadProblem why = ReadProblem::kNone;
+    std::optional<std::string> bytes = inner_.read_file(path, kind, &why);
+    if (problem) *problem = why;
+    const TapeEvent now = file_read_event(path, bytes, why);
     const int64_t number = next_number();
     const TapeEvent recorded = take_of_file(TapeEvent::Kind::kFile, path, "a read of", "reads");
-    if (recorded.value != now.value || recorded.digest != now.digest)
+    // Why a file could not be read counts where the recording says.
+    const bool same_problem = recorded.value >= 0 ||
+                              read_problem_of(recorded) == ReadProblem::kNone ||
+                              read_problem_of(recorded) == why;
+    if (recorded.value != now.value || (recorded.value >= 0 && recorded.digest != now.digest) ||
+        !same_problem)
         throw mismatch(number, ": " + quote_outside(now.text) + " is not the file recorded (" +
                                    (bytes ? "its bytes differ" : "it cannot be read now") + ")");
     return bytes;
@@ -130,11 +206,13 @@ std::optional<std::string> ReplayingOutside::read_file(const std::string& path, 
 
 Files::Saved ReplayingOutside::lock_file(const std::string& path,
                                          const std::function<Files::Saved()>& lock) {
+    if (live()) return inner_.lock_file(path, lock);
     // A recording of the first format holds no locks: the lock is taken as it comes.
-    if (tape_.header().format < 2) return inner_.lock_file(path, lock);
+    if (tape_.header().format < 2) return save_ ? Files::Saved::kYes : inner_.lock_file(path, lock);
     const int64_t number = next_number();
     const TapeEvent recorded = take_of_file(TapeEvent::Kind::kLock, path, "the lock of", "locks");
     const Files::Saved locked = lock_of_event_value(recorded.value);
+    if (save_) return locked;
     // Where the recorded run held the lock, so does the replay, which writes the file;
     // one that cannot have it now would write what it may not.
     if (locked == Files::Saved::kYes && inner_.lock_file(path, lock) != Files::Saved::kYes)
@@ -144,20 +222,40 @@ Files::Saved ReplayingOutside::lock_file(const std::string& path,
 }
 
 bool ReplayingOutside::write_file(const std::string& path, std::string_view content) {
+    if (live()) return inner_.write_file(path, content);
     // A recording of the first format holds no writes: the file is written as it comes.
-    if (tape_.header().format < 2) return inner_.write_file(path, content);
+    if (tape_.header().format < 2) return save_ ? true : inner_.write_file(path, content);
     const TapeEvent recorded = take_of_file(TapeEvent::Kind::kWrite, path, "a write of", "writes");
     // The file is replaced where it was, and kept as it was where the write failed; the
     // program is told what it was told then.
-    if (recorded.value != 0) inner_.write_file(path, content);
+    if (recorded.value != 0 && !save_) inner_.write_file(path, content);
     return recorded.value != 0;
 }
 
+HandWait ReplayingOutside::hand_wait(int64_t until_us) {
+    if (live()) return inner_.hand_wait(until_us);
+    // A recording of an older format holds no such waits: the wait runs to its end.
+    if (tape_.header().format < 3) {
+        inner_.hand_wait(until_us);
+        return {false, clock_.now_us()};
+    }
+    // Where the outside ended the program during the wait, the wait lets it in first.
+    const TapeEvent* e = tape_.peek();
+    if (e && e->kind == TapeEvent::Kind::kEnd) inner_.hand_wait(clock_.now_us());
+    const int64_t lasted_us = next(TapeEvent::Kind::kHandWait).at_us;
+    // The wait lasts as long as it did; the hand that ended it is the recording's.
+    inner_.hand_wait(clock_.now_us() + lasted_us);
+    return take(TapeEvent::Kind::kHandWait, [this](const TapeEvent& r) {
+        return HandWait{r.value != 0, clock_.now_us()};
+    });
+}
+
 bool ReplayingOutside::print_page(const std::vector<std::string>& cp437_lines) {
+    if (live()) return inner_.print_page(cp437_lines);
     // The page still goes where the harness sends pages; the answer is the recorded one.
     const bool printed =
         take(TapeEvent::Kind::kPrinter, [](const TapeEvent& e) { return e.value != 0; });
-    if (printed) inner_.print_page(cp437_lines);
+    if (printed && !save_) inner_.print_page(cp437_lines);
     return printed;
 }
 

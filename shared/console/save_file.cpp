@@ -183,6 +183,7 @@ std::string save_text(const Save& save) {
     out += kFirstLine;
     out += "\nprogram " + save.program + "\nversion " + save.version + "\nsaved " + save.saved_at +
            "\nmoment " + std::to_string(save.moment_us) + "\n";
+    if (!save.input.empty()) out += "input " + save.input + "\n";
     if (!save.picture.pixels.empty()) {
         std::string rgb;
         rgb.reserve(save.picture.pixels.size() * kPictureSizes);
@@ -250,6 +251,13 @@ std::optional<Save> parse_save(std::string_view text, std::string& error) {
     for (;;) {
         const auto l = lines.next();
         if (!l || lines.at() > body.size()) return fail("has no tape");
+        if (l->substr(0, 6) == "input ") {
+            if (!save.input.empty() || !save.picture.pixels.empty() || !save.files.empty() ||
+                l->size() == 6 || !plain_text(l->substr(6)))
+                return fail("has a malformed input line");
+            save.input = l->substr(6);
+            continue;
+        }
         if (l->substr(0, 8) == "picture ") {
             const auto f = fields(*l, "picture", 3);
             if (!f || !save.picture.pixels.empty() || !save.files.empty())

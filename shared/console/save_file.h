@@ -12,6 +12,8 @@
 //   version VERSION
 //   saved YYYY-MM-DD HH:MM:SS   the local date and time it was made, for the list
 //   moment US                   the program's time at the save, microseconds
+//   input TEXT                  what had come in and was not yet taken (keys waiting,
+//                               the mouse), as the virtual PC writes it
 //   picture W H BASE64          W x H pixels, 8-bit RGB row by row
 //   file NAME SIZE DIGEST BASE64   a file's bytes (NAME %-escaped, DIGEST FNV-1a 64)
 //   tape SIZE                   then SIZE bytes: the recording up to the moment
@@ -46,6 +48,7 @@ struct Save {
     std::string version;
     std::string saved_at;  // "YYYY-MM-DD HH:MM:SS", local time
     int64_t moment_us = 0;
+    std::string input;  // one line of printable text, or empty
     SavePicture picture;
     std::vector<SavedFile> files;
     std::string tape;  // a recording's text

@@ -241,7 +241,8 @@ TEST_F(OutsideTest, AScoreFileUpdateReplaysAsRecorded) {
         std::string recording = read_file(dir / "run.rec");
         ASSERT_NE(recording.find("\nl A.TOP "), std::string::npos) << recording;
         if (c.format_1) {
-            recording.replace(recording.find(" 2\n"), 3, " 1\n");
+            recording.replace(recording.find(" " + std::to_string(kRecordingFormat) + "\n"), 3,
+                              " 1\n");
             for (const char* kind : {"\nl A.TOP ", "\nw A.TOP "}) {
                 const size_t at = recording.find(kind);
                 recording.erase(at + 1, recording.find('\n', at + 1) - at);

@@ -18,6 +18,7 @@ Save sample_save() {
     save.version = "1.0.0";
     save.saved_at = "2026-12-31 04:45:13";
     save.moment_us = 1'234'567'890;
+    save.input = "keys 1 13 28 0 shift 0";
     save.picture.pixels.resize(SavePicture::kWidth * SavePicture::kHeight);
     for (size_t i = 0; i < save.picture.pixels.size(); ++i)
         save.picture.pixels[i] = Rgb{static_cast<uint8_t>(i), static_cast<uint8_t>(i >> 8), 0x55};
@@ -41,6 +42,7 @@ TEST(SaveFile, ReadsBackWhatWasWritten) {
     bare.picture.pixels.clear();
     bare.files.clear();
     bare.tape.clear();
+    bare.input.clear();
     const auto bare_back = parse_save(save_text(bare), error);
     ASSERT_TRUE(bare_back) << error;
     EXPECT_EQ(*bare_back, bare);
@@ -95,6 +97,8 @@ TEST(SaveFile, RefusesMalformedLinesEvenWithAGoodCheck) {
         {head + "moment 5\ntape 3\nab\n", ""},
         {head + "moment 5\ntape 1\nab\n", "has a malformed tape"},
         {head + "moment 5\nbogus 1\ntape 0\n", "has a malformed line"},
+        {head + "moment 5\ninput \ntape 0\n", "has a malformed input line"},
+        {head + "moment 5\ninput a\tb\ntape 0\n", "has a malformed input line"},
         {head + "moment 5\npicture 160 88 AAAA\ntape 0\n", "has a malformed picture"},
         {head + "moment 5\nfile A 1 0000000000000000 eA==\ntape 0\n", "has a malformed file"},
         {head + "moment 5\nfile A 2 af63f54c86021707 eA==\ntape 0\n", "has a malformed file"},

@@ -70,6 +70,9 @@ void replay(const Tape& tape, int64_t most) {
                 case TapeEvent::Kind::kPrinter:
                     pc.print_page({});
                     break;
+                case TapeEvent::Kind::kHandWait:
+                    pc.wait_s_or_mouse(0.05);
+                    break;
                 case TapeEvent::Kind::kEnd:
                     pc.wait_s(0);
                     break;

@@ -1,6 +1,7 @@
 // Long runs: what the voice has played is kept only while something needs it, so
-// memory stays flat over hours of play, and the sound log and the WAV file are
-// written as the run goes instead of being held whole.
+// memory stays flat over hours of play but for the game's tape (which a save takes),
+// and the sound log and the WAV file are written as the run goes instead of being
+// held whole.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -30,18 +31,26 @@ void schedule_ten_hours(ProgramRun& run) {
 TEST(LongRun, MemoryStaysFlatOverTenHoursWithoutSoundOutputs) {
     if (kSanitizedBuild) GTEST_SKIP() << "the sanitizer's allocator keeps freed memory a while";
     long peak_kb[2] = {};
+    long tape_kb[2] = {};
     int hours[2] = {1, 10};
     for (int i = 0; i < 2; ++i) {
         ProgramRun run("turngate", "long_" + std::to_string(hours[i]));
         schedule_ten_hours(run);
+        // The game's tape, which a save takes, is the one thing kept as the run goes: it
+        // is written out here too, to see its size.
         EXPECT_EQ(run.run({{"GAMEPACK_MAX_SECONDS", std::to_string(hours[i] * 3600)},
-                           {"GAMEPACK_SOUND_LOG", ""}}),
+                           {"GAMEPACK_SOUND_LOG", ""},
+                           {"GAMEPACK_RECORD", (run.dir() / "tape.rec").string()}}),
                   3)
             << run.stderr_text();
         peak_kb[i] = run.peak_memory_kb();
+        tape_kb[i] = static_cast<long>(fs::file_size(run.dir() / "tape.rec") / 1024);
     }
-    EXPECT_LT(peak_kb[1] - peak_kb[0], 1024)
-        << "after one hour " << peak_kb[0] << " KB, after ten " << peak_kb[1] << " KB";
+    // The tape is a few hundred KB an hour; a string holding it may take twice its size.
+    EXPECT_LT(tape_kb[1], 4 * 1024) << "the tape of ten hours";
+    EXPECT_LT(peak_kb[1] - peak_kb[0], 1024 + 2 * (tape_kb[1] - tape_kb[0]))
+        << "after one hour " << peak_kb[0] << " KB, after ten " << peak_kb[1]
+        << " KB, with tapes of " << tape_kb[0] << " KB and " << tape_kb[1] << " KB";
 }
 
 TEST(LongRun, TheSoundLogAndTheWavFileCostDiskNotMemory) {

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <vector>
+
 namespace gamepack {
 namespace {
 
@@ -109,7 +112,8 @@ TEST(RecordingTape, TheHeaderAndRunsOfTheSameAnswerReadBack) {
     EXPECT_EQ(h.caps.colour, true);
     EXPECT_EQ(h.mouse_buttons, 3);
     EXPECT_EQ(h.front_end, "terminal");
-    EXPECT_EQ(header_text(h), kHeader);
+    // A recording without a time line was made in real time, as its header now says.
+    EXPECT_EQ(header_text(h), kHeader + "# time real\n");
     EXPECT_EQ(tape->size(), 9);
 
     Tape t = *tape;
@@ -131,7 +135,7 @@ TEST(RecordingTape, AMalformedRecordingNamesItsLine) {
         {"# gamepack recording 1\n# program x\nk\n", "line 3: the header lacks"},
         {kHeader + "k\nk 97\n", "line 10: a malformed event"},
         {kHeader + "* 3\n", "line 9: a repeat with no event before it"},
-        {"# gamepack recording 3\n", "line 1: not a recording"},
+        {"# gamepack recording 4\n", "line 1: not a recording"},
         {kHeader + "w A.TOP 1\n", "line 9: a lock or write in a recording of format 1"},
         {kHeader + "k\n* 0\n", "line 10: a malformed repeat"},
         {kHeader + "k\n# mouse 0\n", "line 10: a header line among the events"},
@@ -201,6 +205,77 @@ TEST(RecordingTape, AKeyScriptPassesOverLongRunsAtOnce) {
         "# 85 more of it at the same moment, more than the keyboard buffer holds\n"
         "wait 0.000100 \"n\"\n";
     EXPECT_EQ(key_script_from(*tape), expected);
+}
+
+// Whatever a program takes, the recording gives back event by event: runs of the
+// same answer, the same few answers over and over, and answers again after others,
+// read at the end and at any moment on the way (as a save takes the tape).
+TEST(RecordingTape, EveryEventReadsBackThroughRunsGroupsAndCopies) {
+    RecordingHeader header;
+    header.program = "testcard";
+    header.version = "1.0.0";
+    header.format = kRecordingFormat;
+    // A few answers, and a clock that moves on.
+    std::mt19937 rng(1990);
+    for (int round = 0; round < 200; ++round) {
+        const auto recorder = Recorder::in_memory(header);
+        std::vector<TapeEvent> taken, pattern;
+        int64_t clock = 0;
+        const auto draw = [&] {
+            switch (rng() % 5) {
+                case 0:
+                    return key("");
+                case 1:
+                    return key(std::string(1, static_cast<char>('a' + rng() % 3)),
+                               static_cast<int64_t>(rng() % 4));
+                case 2:
+                    return of(TapeEvent::Kind::kShift, static_cast<int64_t>(rng() % 3));
+                default:
+                    clock += static_cast<int64_t>(rng() % 3) * 1000;
+                    return of(TapeEvent::Kind::kClock, clock);
+            }
+        };
+        // The recording as it stands at a few moments, the last once finished: each
+        // gives back the events taken up to then.
+        std::vector<std::pair<std::string, size_t>> looks;
+        for (int n = 0; n < 400; ++n) {
+            // Now and then a pattern of a few events played several times over.
+            if (rng() % 30 == 0) {
+                pattern.clear();
+                for (size_t k = 1 + rng() % 12; k > 0; --k) pattern.push_back(draw());
+            }
+            const int times =
+                pattern.empty() || rng() % 3 == 0 ? 0 : 1 + static_cast<int>(rng() % 9);
+            for (int t = 0; t < times; ++t)
+                for (TapeEvent e : pattern) {
+                    if (e.kind == TapeEvent::Kind::kClock) e.value = clock;  // the clock stands
+                    recorder->add(e, 0);
+                    taken.push_back(e);
+                }
+            const TapeEvent e = draw();
+            recorder->add(e, 0);
+            taken.push_back(e);
+            if (rng() % 50 == 0) looks.emplace_back(recorder->text(), taken.size());
+        }
+        recorder->finish();
+        looks.emplace_back(recorder->text(), taken.size());
+        for (const auto& [text, count] : looks) {
+            std::string error;
+            auto tape = Tape::parse(text, error);
+            ASSERT_TRUE(tape) << error << "\n" << text;
+            for (size_t i = 0; i < count; ++i) {
+                const TapeEvent* e = tape->peek();
+                ASSERT_NE(e, nullptr)
+                    << "round " << round << ": the tape ends at event " << i + 1 << "\n"
+                    << text;
+                ASSERT_EQ(event_line(*e), event_line(taken[i]))
+                    << "round " << round << ", event " << i + 1 << "\n"
+                    << text;
+                tape->take();
+            }
+            EXPECT_EQ(tape->peek(), nullptr);
+        }
+    }
 }
 
 }  // namespace

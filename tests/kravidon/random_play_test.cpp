@@ -9,60 +9,10 @@
 #include <random>
 
 #include "scenario.h"
+#include "support/random_keys.h"
 
 namespace gamepack::kravidon_scenario {
 namespace {
-
-// Every key the game takes except Escape, which leaves for the farewell at most
-// questions; orders and field input come more often than the rest.
-const std::vector<std::string> kKeys = {
-    "\"n\"",
-    "\"r\"",
-    "\"l\"",
-    "\"e\"",
-    "\"p\"",
-    "\"t\"",
-    "\"d\"",
-    "\"s\"",
-    "\"c\"",
-    "\"m\"",
-    "\"a\"",
-    "\"g\"",
-    "\"x\"",
-    "\"y\"",
-    "\"?\"",
-    "\"1\"",
-    "\"2\"",
-    "\"3\"",
-    "\"4\"",
-    "\"5\"",
-    "\"6\"",
-    "\"7\"",
-    "\"8\"",
-    "\"9\"",
-    "\"0\"",
-    "\".\"",
-    "\"-\"",
-    "<Enter>",
-    "<Enter>",
-    "<Enter>",
-    "<Enter>",
-    "<Tab>",
-    "<S-Tab>",
-    "<BS>",
-    "<C-End>",
-    "<Space>",
-    "\"aye\"",
-    "<Del>",
-    "<Up>",
-    "\"*\"",
-    // The volunteer's answer, often enough that most runs go on to another mission.
-    "\"aye\" <Enter>",
-    "\"aye\" <Enter>",
-    "\"aye\" <Enter>",
-    "\"aye\" <Enter>",
-    "<S-Tab>",
-};
 
 // The minutes a run that ended by itself lasted: its snaps name their minute.
 int minutes_lasted(const GameRun& run) {
@@ -81,8 +31,9 @@ TEST(KravidonRandomPlay, HoursOfRandomOrdersEndOnlyAtTheTimeLimit) {
     while (played_minutes < 60 * hours && runs < max_runs) {
         GameRun run("random_" + std::to_string(runs));
         std::exponential_distribution<double> gap(2.0);
-        std::uniform_int_distribution<size_t> pick(0, kKeys.size() - 1);
-        for (double t = 0.5; t < 3600; t += 0.05 + gap(rng)) run.at(t, kKeys[pick(rng)]);
+        std::uniform_int_distribution<size_t> pick(0, testing::kravidon_random_keys().size() - 1);
+        for (double t = 0.5; t < 3600; t += 0.05 + gap(rng))
+            run.at(t, testing::kravidon_random_keys()[pick(rng)]);
         for (int minute = 1; minute < 60; ++minute)
             run.snap(60 * minute, "minute" + std::to_string(minute));
         const int status = run.run({{"GAMEPACK_MAX_SECONDS", "3600"},

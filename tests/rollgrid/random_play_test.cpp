@@ -4,25 +4,17 @@
 #include <gtest/gtest.h>
 
 #include "scenario.h"
+#include "support/random_keys.h"
 
 namespace gamepack::rollgrid_scenario {
 namespace {
-
-// Every key the game, the score box and the questions take, except those that end
-// the program at the play-again question (N and Esc), so the whole span is played.
-const std::vector<std::string> kKeys = {
-    "<Up>",    "<Down>",  "<Left>", "<Right>", "<Home>", "<End>",   "<PgUp>",  "<PgDn>",
-    "<Up>",    "<Down>",  "<Left>", "<Right>", "<Tab>",  "<S-Tab>", "<Space>", "<Space>",
-    "<Enter>", "<Enter>", "\"y\"",  "\"Y\"",   "<BS>",   "<Del>",   "<Ins>",   "<F1>",
-    "\"a\"",   "\"Q\"",   "\"7\"",  "\",\"",   "\" \"",  "<Home>",
-};
 
 TEST(RollgridRandomPlay, HoursOfRandomKeysEndOnlyAtTheTimeLimit) {
     testing::for_random_seeds([](unsigned seed, double virtual_s) {
         GameRun run("random_" + std::to_string(seed));
         std::filesystem::copy_file(GAMEPACK_SOURCE_DIR "/rollgrid/ROLLGRID.DAT",
                                    run.dir() / "ROLLGRID.DAT");
-        testing::play_random_keys(run, kKeys, 1.5, virtual_s, seed);
+        testing::play_random_keys(run, testing::rollgrid_random_keys(), 1.5, virtual_s, seed);
         if (const auto top = run.score_file()) {
             int lines = 0;
             for (size_t at = 0; (at = top->find("\r\n", at)) != std::string::npos; at += 2) ++lines;

@@ -103,6 +103,11 @@ TEST(RollgridReplay, WhatTheRecordingDoesNotHoldStopsTheReplayWithAMessage) {
         return recording.substr(0, count) + "99999999999" +
                recording.substr(recording.find('\n', count));
     };
+    const auto real_time = [](std::string text) {
+        const size_t at = text.find("# time virtual\n");
+        EXPECT_NE(at, std::string::npos);
+        return text.replace(at, 15, "# time real\n");
+    };
     const std::vector<Case> cases = {
         {"changed data file",
          recording,
@@ -140,10 +145,19 @@ TEST(RollgridReplay, WhatTheRecordingDoesNotHoldStopsTheReplayWithAMessage) {
          1,
          "made by version \"0.1\""},
         {"until event 50", recording, gathered(), {{"GAMEPACK_REPLAY_UNTIL", "50"}}, 3, ""},
-        // Empty key polls at the 1 ms each costs in virtual time: far more than the time
-        // limit holds, while the recording's clock stands still.
+        // Empty key polls without end: a recording made in virtual time lets each poll's
+        // 1 ms pass again, so the time limit stops the replay as it stops a run; one
+        // made in real time places its clock by its readings alone, and holding more
+        // polls than the time limit has room for, while its clock stands still, it is
+        // refused.
         {"an idle stretch without end",
          endless("k"),
+         gathered(),
+         {{"GAMEPACK_MAX_SECONDS", "600"}},
+         3,
+         ""},
+        {"an idle stretch without end, in real time",
+         real_time(endless("k")),
          gathered(),
          {{"GAMEPACK_MAX_SECONDS", "600"}},
          1,
@@ -170,6 +184,8 @@ TEST(RollgridReplay, WhatTheRecordingDoesNotHoldStopsTheReplayWithAMessage) {
             << "one line: " << errors;
         if (c.status == 3) {
             EXPECT_TRUE(replay.dump("final").loaded());
+        }
+        if (c.env.count("GAMEPACK_REPLAY_UNTIL")) {
             const auto again = Tape::parse(*replay.file("again.rec"), error);
             ASSERT_TRUE(again) << error;
             EXPECT_EQ(again->size(), 50) << "the replay stops after the event named";

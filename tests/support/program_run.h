@@ -132,6 +132,8 @@ class ProgramRun {
 
     // Schedules one key-script token at `at_s` virtual seconds after the start.
     void at(double at_s, const std::string& token) { events_.emplace_back(at_s, token); }
+    // Forgets the tokens scheduled, for another run in the same folder.
+    void clear_events() { events_.clear(); }
     void snap(double at_s, const std::string& name) {
         at(at_s, "snap " + (dir_ / (name + ".dump")).string());
     }

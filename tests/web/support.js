@@ -32,11 +32,16 @@ function servePage(folder) {
   });
 }
 
-async function launchBrowser() {
+// How the tests start Chromium: headless, without its own network traffic.
+function launchOptions() {
   const args = ['--disable-background-networking', '--disable-component-update', '--disable-sync',
     '--no-first-run', '--autoplay-policy=no-user-gesture-required'];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  return chromium.launch({ executablePath: browserPath, args: args, headless: true });
+  return { executablePath: browserPath, args: args, headless: true };
+}
+
+async function launchBrowser() {
+  return chromium.launch(launchOptions());
 }
 
 // The page served and the browser launched for the tests of one file, both closed
@@ -182,8 +187,8 @@ async function assertShowsLike(page, harnessPng, what, pixels) {
 }
 
 module.exports = {
-  source, pageDir, binDir, servePage, launchBrowser, servedForTests, openPage, openPages, pageState, waitForFrames,
-  harness,
+  source, pageDir, binDir, servePage, launchOptions, launchBrowser, servedForTests, watchErrors, openPage, openPages,
+  pageState, waitForFrames, harness,
   likeness, assertLike, assertShowsLike,
 };
 

@@ -155,6 +155,44 @@ bool read_harness_settings(const Environment& env, HarnessSettings& out, std::st
         s.script = KeyScript{};
         s.replay = std::make_shared<const Tape>(std::move(*tape));
     }
+    if (const auto v = get("GAMEPACK_LOAD")) {
+        if (s.replay) {
+            error = "GAMEPACK_LOAD: a save cannot be loaded in a replay (GAMEPACK_REPLAY)";
+            return false;
+        }
+        ReadProblem problem = ReadProblem::kNone;
+        const auto text = read_bounded(*v, FileKind::kSave, &problem);
+        if (!text) {
+            error = "GAMEPACK_LOAD: the save " + quote_outside(*v) + " " +
+                    describe_read_problem(problem, FileKind::kSave);
+            return false;
+        }
+        std::string why;
+        auto save = parse_save(*text, why);
+        if (!save) {
+            error = "GAMEPACK_LOAD: the save " + quote_outside(*v) + " " + why;
+            return false;
+        }
+        std::string tape_why;
+        auto tape = Tape::parse(save->tape, tape_why);
+        if (!tape) {
+            error = "GAMEPACK_LOAD: the save " + quote_outside(*v) + " holds a damaged tape (" +
+                    tape_why + ")";
+            return false;
+        }
+        // The harness goes on with the program's display, mouse, clock and date, and in
+        // virtual time its key script runs from the moment the save was made.
+        const RecordingHeader& h = tape->header();
+        s.start_of_day_us = h.start_of_day_us;
+        s.date = h.date;
+        s.caps = h.caps;
+        if (s.virtual_time) {
+            for (ScriptEvent& e : s.script.events) e.at_us += save->moment_us;
+            s.script.end_us += save->moment_us;
+        }
+        s.load = std::make_shared<const Save>(std::move(*save));
+        s.load_tape = std::make_shared<const Tape>(std::move(*tape));
+    }
     if (const auto v = get("GAMEPACK_REPLAY_UNTIL")) {
         int64_t n = 0;
         bool ok = !v->empty() && v->size() <= 15;

@@ -10,6 +10,7 @@
 #include "console/frontend.h"
 #include "console/headless/key_script.h"
 #include "console/recording.h"
+#include "console/save_file.h"
 
 namespace gamepack {
 
@@ -30,6 +31,10 @@ struct HarnessSettings {
     // the display, mouse, clock and date the recording names; the key script is unused.
     std::shared_ptr<const Tape> replay;
     int64_t replay_until = 0;  // GAMEPACK_REPLAY_UNTIL: stop after this event (0: never)
+    // GAMEPACK_LOAD: the save read; the program starts from it, on the display, mouse,
+    // clock and date of its tape, and the key script runs from the moment it was made.
+    std::shared_ptr<const Save> load;
+    std::shared_ptr<const Tape> load_tape;  // its tape, read
 };
 
 // The value of an environment variable; nothing when unset.

@@ -22,6 +22,7 @@ HeadlessFrontEnd::HeadlessFrontEnd(HarnessSettings settings)
 InputCaps HeadlessFrontEnd::input_caps() const {
     // A script with a mouse event has a three-button mouse; keys carry their shift state.
     if (settings_.replay) return InputCaps{settings_.replay->header().mouse_buttons, true};
+    if (settings_.load_tape) return InputCaps{settings_.load_tape->header().mouse_buttons, true};
     return InputCaps{settings_.script.has_mouse ? 3 : 0, true};
 }
 
@@ -40,6 +41,10 @@ void HeadlessFrontEnd::pump(Machine& pc) {
             case ScriptEvent::Kind::kSnap:
                 if (!write_output_file(e.path, screen_dump(pc)))
                     write_errors_.push_back("cannot write the snap " + quote_outside(e.path));
+                break;
+            case ScriptEvent::Kind::kSave:
+                if (!write_output_file(e.path, save_text(pc.save_now())))
+                    write_errors_.push_back("cannot write the save " + quote_outside(e.path));
                 break;
         }
     }

@@ -231,7 +231,7 @@ class Parser {
             script_.has_mouse = true;
             return true;
         }
-        if (w == "snap") {
+        if (w == "snap" || w == "save") {
             skip_separators();
             token_line_ = line_;
             std::string path;
@@ -249,10 +249,10 @@ class Parser {
                 const auto arg = word();
                 if (arg) path = *arg;
             }
-            if (path.empty()) return fail("snap takes a path");
+            if (path.empty()) return fail(w + " takes a path");
             ScriptEvent e;
             e.at_us = next_time();
-            e.kind = ScriptEvent::Kind::kSnap;
+            e.kind = w == "snap" ? ScriptEvent::Kind::kSnap : ScriptEvent::Kind::kSave;
             e.path = std::move(path);
             script_.events.push_back(std::move(e));
             return true;

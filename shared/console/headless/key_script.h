@@ -7,6 +7,7 @@
 //   wait SECONDS   the next event comes that long after the one before (waits add up)
 //   mouse X Y B    pointer to (X, Y) on the 640x350 screen with button bits B
 //   snap PATH      writes a screen dump at that moment
+//   save PATH      writes a save of the program's game as at that moment
 //
 // Without a wait, an event comes 0.1 s after the one before it (the first, 0.1 s
 // after the start). A wait at the end moves the script's end.
@@ -21,12 +22,12 @@
 namespace gamepack {
 
 struct ScriptEvent {
-    enum class Kind { kKey, kMouse, kSnap };
+    enum class Kind { kKey, kMouse, kSnap, kSave };
     int64_t at_us = 0;
     Kind kind = Kind::kKey;
     Key key;                        // kKey
     int x = 0, y = 0, buttons = 0;  // kMouse
-    std::string path;               // kSnap
+    std::string path;               // kSnap, kSave
 };
 
 struct KeyScript {

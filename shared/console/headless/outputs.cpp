@@ -55,6 +55,16 @@ SoundOutputs::SoundOutputs(const std::string& log_path, const std::string& wav_p
 
 SoundOutputs::~SoundOutputs() = default;
 
+void SoundOutputs::start_over() {
+    if (log_) log_ = std::make_unique<Output>(log_->path);
+    if (wav_) {
+        wav_ = std::make_unique<Output>(wav_->path);
+        wav_->write(wav_header(0));
+    }
+    place_ = 0;
+    wav_samples_ = 0;
+}
+
 void SoundOutputs::follow(const SoundTimeline& timeline, int64_t now_us) {
     if (log_ && place_ < timeline.appended())
         log_->write(sound_log_text(timeline.take_since(place_)));

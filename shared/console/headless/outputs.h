@@ -26,6 +26,10 @@ class SoundOutputs : public SoundFollower {
     SoundOutputs(const SoundOutputs&) = delete;
     SoundOutputs& operator=(const SoundOutputs&) = delete;
 
+    // The program starts again from a save on a machine of its own: what was written
+    // goes, and the new machine's voice is followed from its start.
+    void start_over();
+
     void follow(const SoundTimeline& timeline, int64_t now_us) override;
     int64_t sound_needed_from_us() const override;
     // The end of the run at machine time `now_us`; one message for each output that

@@ -278,7 +278,12 @@ class SdlFrontEnd : public FrontEnd {
 
     // The window shows with the program's first picture, and the audio device opens
     // after it.
-    void attach(Machine& pc) override { speaker_.begin(pc.timeline_us()); }
+    void attach(Machine& pc) override {
+        speaker_ = Speaker{};
+        speaker_.begin(pc.timeline_us());
+    }
+    void detach(Machine&) override { speaker_.close(); }
+    void resumed(Machine& pc) override { speaker_.begin(pc.timeline_us()); }
 
     void pump(Machine& pc) override {
         read_events(pc);

@@ -212,8 +212,11 @@ class TerminalFrontEnd : public FrontEnd {
     // opens after it.
     void attach(Machine& pc) override {
         check_size();
+        speaker_ = Speaker{};
         speaker_.begin(pc.timeline_us());
     }
+    void detach(Machine&) override { speaker_.close(); }
+    void resumed(Machine& pc) override { speaker_.begin(pc.timeline_us()); }
 
     void pump(Machine& pc) override {
         read_keys(pc);

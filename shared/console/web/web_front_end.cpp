@@ -185,6 +185,9 @@ class WebVoice {
         rendered_until_ = to;
     }
 
+    // Nothing before `us` is to be played (a loaded game's replayed part).
+    void start_at(int64_t us) { rendered_until_ = std::max(rendered_until_, sample_at(us)); }
+
     // Whether more is queued than was handed on.
     bool behind(const SoundTimeline& timeline) const {
         return sample_at(timeline.end_us()) + kHalfRamp > rendered_until_;
@@ -235,10 +238,13 @@ class WebFrontEnd : public FrontEnd {
     bool virtual_time() const override { return false; }
 
     void attach(Machine& pc) override {
+        voice_ = WebVoice{};
         pc.files().keep_in(&storage_);
         take_events(pc);
         present(pc);
     }
+
+    void resumed(Machine& pc) override { voice_.start_at(pc.timeline_us()); }
 
     void pump(Machine& pc) override {
         if (pc.frame_us() - yielded_us_ >= kYieldUs) {
