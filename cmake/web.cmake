@@ -61,7 +61,34 @@ set(GAMEPACK_WEB_NEVER_WAITS
   "gamepack::describe_read_problem*" "gamepack::read_bounded*" "gamepack::score_number*"
   "gamepack::basic::val*" "gamepack::palette_names*" "gamepack::read_palette_numbers*"
   "gamepack::read_score_lines*" "gamepack::Files::split_lines*" "gamepack::Files::read_text*"
-  "gamepack::Files::read_lines*" "gamepack::Files::score_file*")
+  "gamepack::Files::read_lines*" "gamepack::Files::score_file*"
+  # Saves and the pack's menu as they are made, read and drawn (not the menu at work, nor
+  # a slot's write or removal, which wait for the storage).
+  "gamepack::save_text*" "gamepack::save_picture_of*" "gamepack::base64*" "gamepack::from_base64*"
+  "gamepack::Machine::save_now*" "gamepack::Machine::input_text*" "gamepack::RecordingOutside::tape*"
+  "gamepack::RecordingOutside::files_read*" "gamepack::PackMenu::*" "gamepack::Overlay::*"
+  "gamepack::menu_text*" "gamepack::program_title*" "gamepack::play_time_text*"
+  "gamepack::SaveSlots::load*" "gamepack::SaveSlots::read*" "gamepack::SaveSlots::summary*"
+  "gamepack::SaveSlots::path*" "gamepack::MenuRunner::summaries*"
+  "gamepack::MenuRunner::last_game_waiting*"
+  # What a program starts from, read before it runs: the harness's settings, the places
+  # of its files, the key script, the constructors; and the keyboard's buffer, numbers
+  # as text, the recording's clock, the litter of a killed save, the data files' readers.
+  "gamepack::read_harness_settings*" "gamepack::FilePlaces::from_environment*"
+  "gamepack::(anonymous namespace)::Parser::*" "__wasm_call_ctors" "gamepack::Keyboard::*"
+  "gamepack::number_text*" "gamepack::(anonymous namespace)::fill_number_field*"
+  "gamepack::(anonymous namespace)::clock_text*" "gamepack::(anonymous namespace)::remove_litter*"
+  "std::__2::__next_prime*" "gamepack::*::read_*_data*" "gamepack::FilePlaces::FilePlaces*"
+  "gamepack::Clock::local_now*" "gamepack::named_key*" "gamepack::quote_outside*"
+  "gamepack::(anonymous namespace)::shown*"
+  "gamepack::(anonymous namespace)::date_text*" "gamepack::(anonymous namespace)::bad*"
+  "gamepack::(anonymous namespace)::not_built*" "gamepack::(anonymous namespace)::refusal_of*"
+  "gamepack::(anonymous namespace)::single_frame*" "gamepack::(anonymous namespace)::centred*"
+  "gamepack::(anonymous namespace)::seven_digits*" "gamepack::(anonymous namespace)::parse_clock*"
+  "gamepack::(anonymous namespace)::parse_civil*"
+  "gamepack::(anonymous namespace)::unescape*"
+  "gamepack::(anonymous namespace)::escape_name*" "gamepack::(anonymous namespace)::fields*"
+  "gamepack::(anonymous namespace)::temp_file_writer*")
 
 list(JOIN GAMEPACK_WEB_NEVER_WAITS "\n" never_waits)
 set(GAMEPACK_WEB_NEVER_WAITS_FILE ${CMAKE_BINARY_DIR}/asyncify-never-waits.txt)
@@ -84,7 +111,7 @@ function(gamepack_web_module name)
     -sEXPORT_NAME=gamepack_${name}
     -sENVIRONMENT=web
     -sALLOW_MEMORY_GROWTH=1
-    "-sEXPORTED_RUNTIME_METHODS=['FS']"
+    "-sEXPORTED_RUNTIME_METHODS=['FS','ENV']"
     -lidbfs.js)
   set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${GAMEPACK_WEB_NEVER_WAITS_FILE})
 endfunction()

@@ -2,8 +2,9 @@
 // (Module.gamepackHost, reached from shared/console/web/web_library.js): the canvas
 // the picture is drawn on, the queue of key, modifier, pointer, resize and close
 // events, the waits that give the browser its turn, and the voice through Web Audio.
-// Over the game, a bar of controls: leave the game, fullscreen, and a place for the
-// pack's menu. The page's files are kept by a service worker (service-worker.js), so
+// Over the game, a bar of controls: leave the game, the pack's menu, the game's saves
+// as files, fullscreen. A game in play is kept as the page goes away, and the list
+// offers to continue it. The page's files are kept by a service worker (service-worker.js), so
 // that after the first visit the pack opens and plays without the server.
 'use strict';
 
@@ -28,6 +29,11 @@
   const fullscreen = document.getElementById('fullscreen');
   const playing = document.getElementById('playing');
   const message = document.getElementById('message');
+  const menuButton = document.getElementById('menu');
+  const savesButton = document.getElementById('saves');
+  const savesPanel = document.getElementById('saves-panel');
+  const openButton = document.getElementById('open');
+  const openFile = document.getElementById('open-file');
   const context = canvas.getContext('2d');
 
   // The 640x350 picture, and the picture enlarged by whole factors (nearest pixel)
@@ -65,6 +71,7 @@
     firstFrameMs: null, // from the start of the program to its first picture
     firstFrameAtMs: null, // from the opening of the page to its first picture
     exitStatus: null,   // how the last program ended
+    resumed: 0,         // saves loaded whose game went on live, since the program started
     saved: [],          // score files written out to the browser's storage
     errors: [],
     audio: [],          // with ?capture: the voice's pieces as handed to Web Audio
@@ -84,6 +91,8 @@
   let startedMs = 0;
   let running = null; // the module of the program running
   let newBuild = false; // the service worker took a new build during a game
+  let lastComplaint = ''; // the program's last line on its error output
+  let afterGame = null;   // what starts once the program running has ended
 
   function wakeNow() {
     if (!waking) return;
@@ -120,8 +129,8 @@
   }
 
   window.addEventListener('keydown', function (e) {
-    // Keys given to the bar's buttons are theirs.
-    if (!state.game || bar.contains(e.target)) return;
+    // Keys given to the bar's buttons (and the panel of saves) are theirs.
+    if (!state.game || bar.contains(e.target) || savesPanel.contains(e.target)) return;
     if (audio && audio.state === 'suspended') audio.resume();
     trackShift(e, true);
     // The character the key brings in the player's layout; none for a named key.
@@ -132,7 +141,7 @@
     e.preventDefault();
   });
   window.addEventListener('keyup', function (e) {
-    if (!state.game || bar.contains(e.target)) return;
+    if (!state.game || bar.contains(e.target) || savesPanel.contains(e.target)) return;
     trackShift(e, false);
     push(MODIFIERS, [modifiers(e), 0, 0, 0]);
     e.preventDefault();
@@ -150,6 +159,7 @@
   }
   for (const name of ['mousemove', 'mousedown', 'mouseup']) canvas.addEventListener(name, pointer);
   canvas.addEventListener('mousedown', function () {
+    if (!savesPanel.hidden) showSaves(false);
     canvas.focus();
     if (audio && audio.state === 'suspended') audio.resume();
   });
@@ -168,6 +178,172 @@
   new ResizeObserver(fitCanvas).observe(canvas);
 
   leave.addEventListener('click', () => push(CLOSE, [0, 0, 0, 0]));
+  // The pack's menu, as F11 opens it.
+  menuButton.addEventListener('click', function () {
+    push(KEY_DOWN, [0, 0, 0, 0], 'F11');
+    canvas.focus();
+  });
+
+  // ---- saves as files: the same files as the window's saves/ folder holds
+  // A program's saves in its module's file system (its browser storage mounted there).
+  const savesDir = (name) => '/scores/' + name + '/gamepack/saves/';
+  const autoSlot = (name) => savesDir(name) + name + '-auto.sav';
+  const KEPT = 'gamepack-kept:';  // a file kept as the page went away (web_library.js)
+
+  // A save's own line `key VALUE` among its first lines.
+  function saveLine(bytes, key) {
+    const head = new TextDecoder('latin1').decode(bytes.subarray(0, 256));
+    const m = head.match(new RegExp('^' + key + ' (.*)$', 'm'));
+    return m ? m[1] : null;
+  }
+
+  function download(bytes, fileName) {
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([bytes], {type: 'application/octet-stream'}));
+    link.download = fileName;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+  }
+
+  // The panel of the bar: a button for each slot of the game that holds a save, which
+  // downloads it, and one that opens a save file.
+  function showSaves(open) {
+    savesPanel.hidden = !open;
+    savesButton.setAttribute('aria-expanded', open ? 'true' : 'false');
+    if (!open) {
+      canvas.focus();
+      return;
+    }
+    savesPanel.textContent = '';
+    const name = state.game;
+    const slots = [];
+    for (let slot = 1; slot <= 9; slot++) slots.push(String(slot));
+    slots.push('auto');
+    for (const slot of slots) {
+      let bytes = null;
+      try {
+        bytes = running && running.FS.readFile(savesDir(name) + name + '-' + slot + '.sav');
+      } catch (e) {
+        continue;  // an empty slot
+      }
+      if (!bytes) continue;
+      const button = document.createElement('button');
+      button.dataset.slot = slot;
+      button.textContent = 'Download ' + (slot === 'auto' ? 'the last game' : 'slot ' + slot) + ' (' +
+        (saveLine(bytes, 'saved') || 'damaged') + ')';
+      button.addEventListener('click', () => download(bytes, name + '-' + slot + '.sav'));
+      savesPanel.appendChild(button);
+    }
+    if (!savesPanel.firstChild) savesPanel.appendChild(document.createTextNode('No saves yet: F11, then S.'));
+    const opener = document.createElement('button');
+    opener.textContent = 'Open a save file\u2026';
+    opener.addEventListener('click', () => openFile.click());
+    savesPanel.appendChild(opener);
+  }
+  savesButton.addEventListener('click', () => showSaves(savesPanel.hidden));
+
+  // A save file opened goes on in the program it names: the game in play is closed
+  // first (and kept, as leaving it keeps it). A save the program cannot load (of
+  // another version, damaged) is refused with its one line.
+  openButton.addEventListener('click', () => openFile.click());
+  openFile.addEventListener('change', function () {
+    const file = openFile.files[0];
+    openFile.value = '';
+    if (!file) return;
+    showSaves(false);
+    file.arrayBuffer().then(function (buffer) {
+      const bytes = new Uint8Array(buffer);
+      const program = saveLine(bytes, 'program');
+      const name = document.querySelector('#games button[data-game="' + program + '"]') ? program : state.game;
+      if (!name) {
+        report(file.name + ' is not a save of the pack\'s games.');
+        return;
+      }
+      if (!state.game) {
+        start(name, bytes);
+        return;
+      }
+      afterGame = () => start(name, bytes);
+      push(CLOSE, [0, 0, 0, 0]);
+    });
+  });
+
+  // The game in play as the list offers to continue it: the save kept as the page went
+  // away, else the automatic slot in the browser's storage (IndexedDB, as the module's
+  // file system keeps it: a database for each program's folder); null for none.
+  function lastGame(name) {
+    let kept = null;
+    try {
+      kept = localStorage.getItem(KEPT + autoSlot(name));
+    } catch (e) {
+      // no localStorage
+    }
+    if (kept !== null) {
+      if (kept[0] !== '+') return Promise.resolve(null);
+      const bytes = new Uint8Array(kept.length - 1);
+      for (let i = 1; i < kept.length; i++) bytes[i - 1] = kept.charCodeAt(i);
+      return Promise.resolve(bytes);
+    }
+    return new Promise(function (resolve) {
+      if (!window.indexedDB) return resolve(null);
+      const request = indexedDB.open('/scores/' + name);
+      // A database not there is not made here.
+      request.onupgradeneeded = () => request.transaction.abort();
+      request.onerror = () => resolve(null);
+      request.onsuccess = function () {
+        const db = request.result;
+        try {
+          const get = db.transaction(['FILE_DATA'], 'readonly').objectStore('FILE_DATA').get(autoSlot(name));
+          get.onsuccess = function () {
+            db.close();
+            const entry = get.result;
+            resolve(entry && entry.contents ? new Uint8Array(entry.contents) : null);
+          };
+          get.onerror = function () {
+            db.close();
+            resolve(null);
+          };
+        } catch (e) {
+          db.close();
+          resolve(null);
+        }
+      };
+    });
+  }
+
+  // Beside each game whose last game waits, a Continue button that goes on with it.
+  function offerLastGames() {
+    for (const item of document.querySelectorAll('#games li')) {
+      const name = item.querySelector('button[data-game]').dataset.game;
+      lastGame(name).then(function (bytes) {
+        let button = item.querySelector('.continue');
+        if (!bytes || state.game) {
+          if (button) button.remove();
+          return;
+        }
+        if (!button) {
+          button = document.createElement('button');
+          button.className = 'continue';
+          button.dataset.continues = name;
+          item.appendChild(button);
+        }
+        button.textContent = 'Continue your last game (' + (saveLine(bytes, 'saved') || '') + ')';
+        button.onclick = () => start(name, bytes);
+      });
+    }
+  }
+
+  // The page goes away (closed, reloaded, left for another) or out of sight: the game
+  // in play is kept at once, as closing the window keeps it.
+  function keepGame() {
+    if (running && state.game && running._gamepack_web_leaving) running._gamepack_web_leaving();
+  }
+  window.addEventListener('pagehide', keepGame);
+  document.addEventListener('visibilitychange', function () {
+    if (document.visibilityState === 'hidden') keepGame();
+  });
 
   // Fullscreen: the game and its bar fill the screen. Esc stays the game's key where
   // the browser lets the page have it (Keyboard Lock); the button leaves fullscreen.
@@ -320,11 +496,16 @@
     play: play,
     exited: function (status) {
       state.exitStatus = status;
+      // A program that could not start (a save it cannot load) says why in one line.
+      if (status === 1 && lastComplaint) report(lastComplaint);
       // After the program's last turn, not inside it.
       Promise.resolve().then(showList);
     },
     saved: function (path) {
       state.saved.push(path);
+    },
+    resumed: function () {
+      state.resumed++;
     },
     storageFailed: function (error) {
       report('The browser\'s storage could not be opened: scores are not kept. (' + error + ')');
@@ -340,6 +521,7 @@
     state.game = null;
     running = null;
     events = [];
+    showSaves(false);
     if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
     gameSection.hidden = true;
     list.hidden = false;
@@ -350,6 +532,10 @@
     }
     const first = document.querySelector('#games button');
     if (first) first.focus();
+    const next = afterGame;
+    afterGame = null;
+    if (next) next();
+    else offerLastGames();
   }
 
   function loadScript(name) {
@@ -364,9 +550,9 @@
     });
   }
 
-  // Starts the program `name` in place: the list gives way to its canvas, and when
-  // the program ends the list comes back.
-  function start(name) {
+  // Starts the program `name` in place, from the save `save` (its bytes) when given: the
+  // list gives way to its canvas, and when the program ends the list comes back.
+  function start(name, save) {
     if (state.game) return;
     startedMs = performance.now();
     const loading = loadScript(name);
@@ -376,8 +562,11 @@
     state.frames = 0;
     state.firstFrameMs = null;
     state.exitStatus = null;
+    state.resumed = 0;
     state.audio = [];
+    lastComplaint = '';
     message.textContent = '';
+    for (const button of document.querySelectorAll('.continue')) button.remove();
     const button = document.querySelector('#games button[data-game="' + name + '"]');
     const keys = button && button.parentNode.querySelector('.keys');
     playing.textContent = (button ? button.querySelector('.name').textContent : name) +
@@ -397,8 +586,17 @@
         canvas: canvas,
         gamepackHost: host,
         arguments: [],
+        // A save goes on as GAMEPACK_LOAD loads it, in every front end.
+        preRun: [function (module) {
+          if (!save) return;
+          module.FS.writeFile('/start.sav', save);
+          module.ENV.GAMEPACK_LOAD = '/start.sav';
+        }],
         print: (text) => console.log(text),
-        printErr: (text) => console.warn(text),
+        printErr: function (text) {
+          lastComplaint = text;
+          console.warn(text);
+        },
         onAbort: function (what) {
           report(name + ' stopped: ' + what);
           showList();

@@ -330,6 +330,34 @@ std::string Files::score_file(std::string_view name, std::string_view data_name,
     return join(dir, name);
 }
 
+std::string Files::saves_dir(std::string_view data_name, bool create) const {
+    const std::string dir = score_file("saves", data_name, create);
+    if (create) {
+        std::error_code ec;
+        fs::create_directories(dir, ec);  // a failure shows when a save is written
+    }
+    return dir;
+}
+
+namespace {
+
+// The lock of the storage that keeps the files (a page's), held from reading in what
+// other pages stored to writing the file out, however the update ends.
+struct StorageUpdate {
+    FileStorage* storage;
+    const std::string& path;
+    StorageUpdate(FileStorage* s, const std::string& p) : storage(s), path(p) {
+        if (storage) storage->update_begins(path);
+    }
+    ~StorageUpdate() {
+        if (storage) storage->update_ends(path);
+    }
+    StorageUpdate(const StorageUpdate&) = delete;
+    StorageUpdate& operator=(const StorageUpdate&) = delete;
+};
+
+}  // namespace
+
 bool Files::replace(const std::string& path, std::string_view content) const {
     const std::optional<size_t> fault = std::exchange(fault_after_, std::nullopt);
     const fs::path target(path);
@@ -357,18 +385,37 @@ bool Files::replace(const std::string& path, std::string_view content) const {
         const size_t size = fault ? std::min(*fault, content.size()) : content.size();
         ok = write_all(fd.get(), content.data(), size) && !fault;
     }
-    ok = ok && ::fsync(fd.get()) == 0;
+    // A storage that keeps the files writes them out itself once the file is in place
+    // (saved, below); a page's fsync would write its whole storage out, without its lock.
+    ok = ok && (storage_ || ::fsync(fd.get()) == 0);
     ok = fd.close() && ok;
     ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
     if (!ok) {
         ::unlink(temp.c_str());
         return false;
     }
+    if (storage_) {
+        storage_->saved(path);
+        return true;
+    }
     // Make the rename itself lasting; the new file is in place whatever this says.
     Descriptor dir_fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir_fd.ok()) ::fsync(dir_fd.get());
-    if (storage_) storage_->saved(path);
     return true;
+}
+
+bool Files::store(const std::string& path, std::string_view content) const {
+    const StorageUpdate held(storage_, path);
+    return replace(path, content);
+}
+
+void Files::remove(const std::string& path) const {
+    const StorageUpdate held(storage_, path);
+    std::error_code ec;
+    fs::remove(path, ec);
+    // Told even when there was nothing here: the storage may still keep the file (one
+    // kept as the page went away, say).
+    if (storage_) storage_->saved(path);
 }
 
 Files::Saved Files::update(const std::string& path, FileKind kind, const Merge& merge) const {
@@ -381,16 +428,6 @@ Files::Saved Files::update(const std::string& path, FileKind kind, const Merge& 
     if (locked != Saved::kYes) return locked;
     // The storage's lock (a page's), held from the read to the write however the update
     // ends.
-    struct StorageUpdate {
-        FileStorage* storage;
-        const std::string& path;
-        StorageUpdate(FileStorage* s, const std::string& p) : storage(s), path(p) {
-            if (storage) storage->update_begins(path);
-        }
-        ~StorageUpdate() {
-            if (storage) storage->update_ends(path);
-        }
-    };
     const StorageUpdate held(storage_, path);
     ReadProblem problem = ReadProblem::kNone;
     const std::optional<std::string> current = read_text(path, kind, &problem);

@@ -45,7 +45,8 @@ class FileDoor;
 // `path` begins (before it reads the file) and ends (after it wrote the file, or
 // failed to) with the storage's own lock held in between, so that updates elsewhere
 // wait for it; when it begins, the storage reads in what others saved meanwhile (the
-// file's folder stays). Told after every file replaced, the storage keeps it.
+// file's folder stays). Told after every file replaced or removed, the storage keeps
+// it so.
 class FileStorage {
   public:
     virtual ~FileStorage() = default;
@@ -94,6 +95,10 @@ class Files {
     std::string score_file(std::string_view name, std::string_view data_name,
                            bool create = true) const;
 
+    // The folder of the pack's saves for the program whose data file is `data_name`:
+    // saves/ in its score files' place, created with its parents when `create`.
+    std::string saves_dir(std::string_view data_name, bool create = true) const;
+
     // The folder where score files go when no data file is in the current directory.
     std::string user_data_dir() const;
 
@@ -102,6 +107,13 @@ class Files {
     // Temporary files of earlier replaces of the same file whose writing process is
     // gone are removed first.
     bool replace(const std::string& path, std::string_view content) const;
+
+    // Replaces a file that no other program merges into (a save) as replace does; where
+    // a storage keeps the files (a page's), under its lock, after reading in what other
+    // pages stored, so that their files stay as they stored them.
+    bool store(const std::string& path, std::string_view content) const;
+    // Removes the file, from the storage that keeps the files too (under its lock).
+    void remove(const std::string& path) const;
 
     // The text a locked update found in the file: nothing when there was none or it
     // could not be read (as read_text gives it).

@@ -12,6 +12,9 @@ namespace scan {
 constexpr uint8_t kShiftTab = 15;
 constexpr uint8_t kF1 = 59, kF2 = 60, kF3 = 61, kF4 = 62, kF5 = 63, kF6 = 64, kF7 = 65, kF8 = 66,
                   kF9 = 67, kF10 = 68;
+// F11, which no program of the pack reads (the PCs they were written for had F1 to
+// F10): it opens the pack's menu.
+constexpr uint8_t kF11 = 133;
 constexpr uint8_t kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75, kRight = 77, kEnd = 79, kDown = 80,
                   kPgDn = 81, kIns = 82, kDel = 83;
 // F1 to F10 with Shift, Ctrl or Alt held: the first of ten codes in a row each.

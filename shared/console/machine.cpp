@@ -35,18 +35,22 @@ constexpr Box kWholePicture{0, 0, GraphicsScreen::kWidth, GraphicsScreen::kHeigh
 // and mouse the tape names, virtual time, nothing shown.
 class SilentFrontEnd : public FrontEnd {
   public:
-    explicit SilentFrontEnd(const RecordingHeader& header)
-        : caps_(header.caps), mouse_buttons_(header.mouse_buttons) {}
+    // `stop_us`: the moment a look at an earlier moment stops at; a wait that spans it
+    // stops there, so that the program is held as it was then, not at the wait's end.
+    SilentFrontEnd(const RecordingHeader& header, int64_t stop_us)
+        : caps_(header.caps), mouse_buttons_(header.mouse_buttons), stop_us_(stop_us) {}
     DisplayCaps caps() const override { return caps_; }
     InputCaps input_caps() const override { return InputCaps{mouse_buttons_, true}; }
     bool virtual_time() const override { return true; }
     void pump(Machine&) override {}
+    int64_t next_event_us() const override { return stop_us_; }
     void sleep_us(Machine&, int64_t) override {}
     void finish(Machine&, const ProgramExit&) override {}
 
   private:
     DisplayCaps caps_;
     int mouse_buttons_;
+    int64_t stop_us_;
 };
 
 // A replay's budget of empty key polls: in a live run an empty poll costs 1 ms, or less
@@ -111,7 +115,14 @@ void Machine::pump_front_end() {
         front_end_.pump(*this);
     }
     follow_sound();
-    if (close_requested_) throw ProgramExit{ProgramExit::kNormal, {}};
+    if (menu_requested_ && !close_requested_) {
+        menu_requested_ = false;
+        if (menu_host_) menu_host_->run_menu(*this, std::exchange(menu_at_start_, false));
+    }
+    if (close_requested_) {
+        if (menu_host_) menu_host_->closing(*this);
+        throw ProgramExit{ProgramExit::kNormal, {}};
+    }
 }
 
 // ---- the outside
@@ -187,8 +198,9 @@ Save Machine::save_now() const {
                     two_digits(static_cast<int>(s % 60));
     save.moment_us = clock_.now_us();
     save.input = input_text();
+    // The program's own picture, not the pack's menu over it.
     std::vector<Rgb> picture;
-    render_picture(*this, picture);
+    render_program_picture(*this, picture);
     save.picture = save_picture_of(picture);
     save.files = recording_->files_read();
     save.tape = recording_->tape();
@@ -217,6 +229,13 @@ void Machine::load_from(std::shared_ptr<const Save> save, Tape tape, bool real_t
     put_over(std::move(replay));
 }
 
+void Machine::go_on_from_frame(int64_t frame_us) {
+    if (clock_.virtual_time())
+        frame_goes_on_us_ = frame_us;
+    else
+        frame_zero_us_ = steady_now_us() - frame_us;
+}
+
 void Machine::hand_over() {
     resuming_ = false;
     if (recording_)
@@ -224,6 +243,8 @@ void Machine::hand_over() {
                                 resume_replay_->tape().clock_us());
     // The time that passed after the tape's last reading, up to the save.
     clock_.advance_to(resumed_from_->moment_us);
+    // The front end's time goes on from where it was: ahead of the program's by as much.
+    if (frame_goes_on_us_) paused_us_ = *frame_goes_on_us_ - clock_.now_us();
     if (resume_real_) clock_.continue_in_real_time();
     if (!restore_input(resumed_from_->input))
         throw ProgramExit{ProgramExit::kInternal, "the save's input line is malformed"};
@@ -242,7 +263,7 @@ std::unique_ptr<Machine> Machine::replay_to(int64_t program_us) const {
     auto tape = Tape::parse(save->tape, error);
     if (!tape) throw std::runtime_error("the machine's own tape cannot be read: " + error);
     const RecordingHeader header = tape->header();
-    auto front_end = std::make_unique<SilentFrontEnd>(header);
+    auto front_end = std::make_unique<SilentFrontEnd>(header, program_us);
     auto m = std::make_unique<Machine>(*front_end, Clock(true, header.start_of_day_us, header.date),
                                        files_);
     m->owned_front_end_ = std::move(front_end);
@@ -360,18 +381,47 @@ bool Machine::finish_recording() {
 void Machine::input(const InputEvent& event) {
     switch (event.kind) {
         case InputEvent::Kind::kKey:
-            keyboard_.push(event.key);  // a full buffer drops it, as a PC's did
+            if (menu_open()) {
+                menu_input_.push_back(MenuInput{event.key});
+            } else if (event.key.ch == 0 && event.key.scan == scan::kF11) {
+                menu_requested_ = true;
+            } else {
+                keyboard_.push(event.key);  // a full buffer drops it, as a PC's did
+            }
             break;
         case InputEvent::Kind::kShift:
             keyboard_.set_shift_state(event.shift);
             break;
         case InputEvent::Kind::kPointer:
-            if (mouse_.hand(event.x, event.y, event.buttons) && mouse_.shown) touch();
+            if (menu_open()) {
+                // The program's pointer stays where it was; a press of the main button
+                // is a click of the menu's.
+                if ((event.buttons & 1) && !(menu_buttons_ & 1))
+                    menu_input_.push_back(MenuInput{Key{}, event.y / kCellHeight + 1,
+                                                    event.x / (GraphicsScreen::kWidth / 80) + 1});
+                menu_buttons_ = event.buttons;
+            } else if (mouse_.hand(event.x, event.y, event.buttons) && mouse_.shown) {
+                touch();
+            }
             break;
         case InputEvent::Kind::kClose:
             close_requested_ = true;
             break;
     }
+}
+
+// ---- the pack's menu
+
+void Machine::show_menu(std::shared_ptr<const Overlay> overlay,
+                        std::shared_ptr<const Machine> moment) {
+    if (!menu_overlay_ && overlay) {
+        menu_input_.clear();
+        menu_buttons_ = mouse_.button_bits;
+    }
+    menu_overlay_ = std::move(overlay);
+    menu_moment_ = menu_overlay_ ? std::move(moment) : nullptr;
+    changed_everything();
+    touch();
 }
 
 // ---- screen modes

@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "console/clock.h"
@@ -36,6 +37,8 @@
 #include "console/text_screen.h"
 
 namespace gamepack {
+
+struct Overlay;
 
 enum class ScreenMode { kText, kGraphics };
 
@@ -60,6 +63,19 @@ class SoundFollower {
     virtual void follow(const SoundTimeline& timeline, int64_t now_us) = 0;
     // The earliest machine time of the timeline it still needs.
     virtual int64_t sound_needed_from_us() const = 0;
+};
+
+// The pack's menu, as the machine calls on it (console/menu/menu_runner.h).
+class MenuHost {
+  public:
+    virtual ~MenuHost() = default;
+    // Runs the menu from the pump, the program paused meanwhile; returns when the
+    // program goes on (or is to be closed: the pump then closes it). `at_start`: the
+    // menu opened by itself as the program began.
+    virtual void run_menu(Machine& pc, bool at_start) = 0;
+    // The outside is closing the program (a closed window, Ctrl+C, a hang-up, the
+    // menu's Quit) while it runs.
+    virtual void closing(Machine& pc) = 0;
 };
 
 class LiveOutside;
@@ -198,6 +214,34 @@ class Machine : private FileDoor {
     void follow_sound(SoundFollower* follower) { sound_follower_ = follower; }
     const Files& files() const { return files_; }
 
+    // ---- the pack's menu (console/menu/), shown over the picture while it is open
+    // F11 reaches no program: it opens the menu at the next pump, through `host`
+    // (nothing: F11 does nothing). While the menu is open, the keys and clicks that
+    // come in are its own.
+    void attach_menu(MenuHost* host) { menu_host_ = host; }
+    MenuHost* menu_host() const { return menu_host_; }
+    // The menu opens at the next pump by itself, as the program begins.
+    void open_menu_at_start() { menu_requested_ = menu_at_start_ = true; }
+    // The menu was to open as the program began, and has not yet.
+    bool menu_waits_at_start() const { return menu_at_start_; }
+    bool menu_open() const { return menu_overlay_ != nullptr; }
+    // What the menu shows, or nothing while it is closed.
+    const Overlay* menu_overlay() const { return menu_overlay_.get(); }
+    // The machine whose screen shows under the menu: this one, or the program as it
+    // was at the moment the menu's rewind shows.
+    const Machine& menu_moment() const { return menu_moment_ ? *menu_moment_ : *this; }
+    // Shows `overlay` over the screen of `moment` (nothing: this machine's own);
+    // nothing closes the menu. The picture changes wholly either way.
+    void show_menu(std::shared_ptr<const Overlay> overlay,
+                   std::shared_ptr<const Machine> moment = nullptr);
+    // What came in for the menu since the last call: keys, and clicks of the main
+    // button with the text cell under the pointer (rows and columns from 1).
+    struct MenuInput {
+        Key key{};
+        int click_row = 0, click_column = 0;  // 0: a key
+    };
+    std::vector<MenuInput> take_menu_input() { return std::exchange(menu_input_, {}); }
+
     // ---- for front ends
     // Counts every change of what the display shows.
     uint64_t picture_serial() const { return serial_ + graphics_.changes(); }
@@ -239,6 +283,11 @@ class Machine : private FileDoor {
     void load_from(std::shared_ptr<const Save> save, Tape tape, bool real_time, int64_t limit_us);
     // A loaded save's tape is still being replayed.
     bool resuming() const { return resuming_; }
+    // The program starts again in the same run (a save loaded from the pack's menu, a
+    // moment the menu went back to): the front end's own time (frame_us), by which a key
+    // script and a window's frames run, goes on from `frame_us` of the machine before,
+    // once the save's tape has been replayed. Before load_from.
+    void go_on_from_frame(int64_t frame_us);
 
     // ---- the program paused (the pack's menu)
     // While paused the program's clock stands still; the front end's own time (frame_us)
@@ -340,6 +389,13 @@ class Machine : private FileDoor {
     bool clock_read_ = false;      // the program read the clock since the last empty poll
     bool watching_clock_ = false;  // ...or during this run of empty polls
     bool close_requested_ = false;
+    MenuHost* menu_host_ = nullptr;
+    bool menu_requested_ = false;  // F11 came in
+    bool menu_at_start_ = false;
+    std::shared_ptr<const Overlay> menu_overlay_;
+    std::shared_ptr<const Machine> menu_moment_;
+    std::vector<MenuInput> menu_input_;
+    int menu_buttons_ = 0;  // the buttons held, as the menu last saw them
     int64_t frame_zero_us_ = 0;
     // The outsides, each over the one before: the live one first; a replay, a recording.
     std::vector<std::unique_ptr<Outside>> outsides_;
@@ -349,6 +405,7 @@ class Machine : private FileDoor {
     ProgramInfo program_;
     std::unique_ptr<FrontEnd> owned_front_end_;  // a silent replay's own
     int64_t paused_us_ = 0;  // virtual time: how long the program was paused, all told
+    std::optional<int64_t> frame_goes_on_us_;  // virtual time: the front end's time at hand-over
     // A loaded save: its moment, whether the program then goes on in real time, and the
     // save itself while its tape is replayed.
     std::shared_ptr<const Save> resumed_from_;

@@ -13,6 +13,7 @@
 #include "console/headless/harness_settings.h"
 #include "console/headless/headless_front_end.h"
 #include "console/headless/outputs.h"
+#include "console/menu/menu_runner.h"
 #include "console/quote.h"
 #include "console/recording.h"
 #ifdef GAMEPACK_HAVE_SDL
@@ -228,6 +229,8 @@ int run_program_once(const std::string& name, int argc, char** argv,
 #else
         const FilePlaces places = FilePlaces::from_environment(program_path);
 #endif
+        // When the program starts again in the run, the front end's time at that moment.
+        std::optional<int64_t> frame_goes_on_us;
         for (;;) {
             // A loaded game's clock and date go on from its own; its tape is replayed in
             // virtual time, and the clock then goes on as the front end's does.
@@ -244,6 +247,7 @@ int run_program_once(const std::string& name, int argc, char** argv,
             }
             Machine pc(*chosen.front_end, clock, Files(places));
             pc.set_program({name, kVersion, body});
+            if (frame_goes_on_us) pc.go_on_from_frame(*frame_goes_on_us);
             if (!outputs.sound_log.empty() || !outputs.wav.empty()) pc.follow_sound(&sound_outputs);
             if (replay) pc.replay_from(*replay, replay_until, time_limit_us);
             if (load) pc.load_from(load, *load_tape, chosen.real_clock, time_limit_us);
@@ -259,6 +263,15 @@ int run_program_once(const std::string& name, int argc, char** argv,
                 if (!recorder) throw std::runtime_error("GAMEPACK_RECORD: " + error);
             }
             pc.record_to(std::move(recorder));
+            // The pack's menu. The window, the terminal and the page keep the game in play
+            // when they are closed, and offer it when the program starts again; the
+            // harness does neither.
+            MenuRunner menu(pc.files(),
+                            MenuRunner::Settings{name, kVersion,
+                                                 /*pictures=*/chosen.name != "terminal",
+                                                 /*last_game=*/chosen.name != "headless"});
+            pc.attach_menu(&menu);
+            if (!load && menu.last_game_waiting()) pc.open_menu_at_start();
             std::shared_ptr<const Save> restart;
             try {
                 chosen.front_end->attach(pc);
@@ -278,6 +291,7 @@ int run_program_once(const std::string& name, int argc, char** argv,
                 auto tape = Tape::parse(restart->tape, why);
                 const auto refused = refusal_of(*restart, name);
                 if (tape && !refused) {
+                    frame_goes_on_us = pc.frame_us();
                     chosen.front_end->detach(pc);
                     sound_outputs.start_over();
                     load = std::move(restart);
@@ -288,6 +302,14 @@ int run_program_once(const std::string& name, int argc, char** argv,
                     ProgramExit::kInternal,
                     "the save " + (refused ? *refused : "holds a damaged tape (" + why + ")")};
             }
+            // A program that ended by itself leaves nothing to continue. One that failed
+            // (its data file missing, no graphics screen in a terminal), or ended before
+            // the menu could offer the last game, keeps that game for a start that can
+            // go on with it.
+            if (how.status == ProgramExit::kNormal && !pc.close_requested() &&
+                !pc.menu_waits_at_start())
+                menu.program_ended();
+            pc.attach_menu(nullptr);
             // The program's run is over: nothing more is recorded.
             if (!pc.finish_recording())
                 write_errors.push_back("cannot write the recording " + quote_outside(record_path));

@@ -5,6 +5,7 @@
 
 #include "console/font.h"
 #include "console/machine.h"
+#include "console/menu/overlay.h"
 
 namespace gamepack {
 
@@ -70,14 +71,8 @@ void render_graphics(const Machine& pc, const std::array<Rgb, 16>& colours, std:
             out[i] = colours[pixels[i] & 15];
 }
 
-}  // namespace
-
-void render_picture(const Machine& pc, std::vector<Rgb>& out) {
-    out.resize(static_cast<size_t>(kWidth) * kHeight);  // both pictures cover every pixel
-    render_box(pc, out, Box{0, 0, kWidth, kHeight});
-}
-
-Box render_box(const Machine& pc, std::vector<Rgb>& out, const Box& box) {
+// The picture without the menu.
+Box render_plain(const Machine& pc, std::vector<Rgb>& out, const Box& box) {
     const Box clipped{std::max(box.left, 0), std::max(box.top, 0), std::min(box.right, kWidth),
                       std::min(box.bottom, kHeight)};
     if (clipped.empty()) return Box{};
@@ -94,6 +89,65 @@ Box render_box(const Machine& pc, std::vector<Rgb>& out, const Box& box) {
     render_text(pc, colours, out, cells);
     return Box{(cells.left - 1) * cell_width, (cells.top - 1) * kCellHeight,
                (cells.right - 1) * cell_width, (cells.bottom - 1) * kCellHeight};
+}
+
+// The menu's cells, in the console's own colours whatever the program's palette, and
+// its pictures over them.
+void render_overlay(const Machine& pc, const Overlay& overlay, std::vector<Rgb>& out) {
+    std::array<Rgb, 16> colours{};
+    for (int a = 0; a < 16; ++a)
+        colours[a] =
+            pc.caps().colour ? ega_rgb(kDefaultPalette[a]) : grey(ega_rgb(kDefaultPalette[a]));
+    for (int row = 1; row <= Overlay::kRows; ++row) {
+        for (int column = 1; column <= Overlay::kColumns; ++column) {
+            if (!overlay.covers(row, column)) continue;
+            const Cell& cell = overlay.at(row, column);
+            const Glyph& g = glyph(cell.ch);
+            const Rgb fg = colours[cell.fg & 15], bg = colours[cell.bg & 15];
+            const int x0 = (column - 1) * Overlay::kCellWidth, y0 = (row - 1) * kCellHeight;
+            for (int line = 0; line < kCellHeight; ++line) {
+                Rgb* dst = &out[static_cast<size_t>(y0 + line) * kWidth + x0];
+                for (int bit = 0; bit < 8; ++bit) dst[bit] = (g[line] & (0x80 >> bit)) ? fg : bg;
+            }
+        }
+    }
+    for (const Overlay::Placed& p : overlay.pictures) {
+        if (p.picture.pixels.size() !=
+            static_cast<size_t>(SavePicture::kWidth) * SavePicture::kHeight)
+            continue;
+        for (int y = 0; y < SavePicture::kHeight; ++y) {
+            const int oy = p.y + y;
+            if (oy < 0 || oy >= kHeight) continue;
+            for (int x = 0; x < SavePicture::kWidth; ++x) {
+                const int ox = p.x + x;
+                if (ox < 0 || ox >= kWidth) continue;
+                out[static_cast<size_t>(oy) * kWidth + ox] =
+                    p.picture.pixels[static_cast<size_t>(y) * SavePicture::kWidth + x];
+            }
+        }
+    }
+}
+
+}  // namespace
+
+void render_picture(const Machine& pc, std::vector<Rgb>& out) {
+    out.resize(static_cast<size_t>(kWidth) * kHeight);  // both pictures cover every pixel
+    render_box(pc, out, Box{0, 0, kWidth, kHeight});
+}
+
+void render_program_picture(const Machine& pc, std::vector<Rgb>& out) {
+    out.resize(static_cast<size_t>(kWidth) * kHeight);
+    render_plain(pc, out, Box{0, 0, kWidth, kHeight});
+}
+
+Box render_box(const Machine& pc, std::vector<Rgb>& out, const Box& box) {
+    const Overlay* overlay = pc.menu_overlay();
+    if (!overlay) return render_plain(pc, out, box);
+    // The menu changes the picture wholly when it opens, changes or closes.
+    const Box whole{0, 0, kWidth, kHeight};
+    render_plain(pc.menu_moment(), out, whole);
+    render_overlay(pc, *overlay, out);
+    return whole;
 }
 
 }  // namespace gamepack

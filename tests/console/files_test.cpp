@@ -529,19 +529,23 @@ TEST_F(FilesTest, AFileThatIsThereButCannotBeReadIsNeverReplaced) {
     }
 }
 
+// A lasting storage (the page's) that notes what it is told; as an update begins,
+// another page's save of the file comes in.
+struct NotingStorage : FileStorage {
+    std::vector<std::string> calls;
+    void update_begins(const std::string& path) override {
+        calls.push_back("begins");
+        std::ofstream(path, std::ios::binary) << "another page's\r\n";
+    }
+    void update_ends(const std::string&) override { calls.push_back("ends"); }
+    void saved(const std::string&) override { calls.push_back("saved"); }
+};
+
 // A lasting storage (the page's) holds its lock from before the update reads the file
 // to after it wrote it, whether the write worked or not, and reads in what another
 // page saved meanwhile: the merge sees it.
 TEST_F(FilesTest, UpdateHoldsTheStoragesLockFromTheReadToTheWrite) {
-    struct Storage : FileStorage {
-        std::vector<std::string> calls;
-        void update_begins(const std::string& path) override {
-            calls.push_back("begins");
-            std::ofstream(path, std::ios::binary) << "another page's\r\n";
-        }
-        void update_ends(const std::string&) override { calls.push_back("ends"); }
-        void saved(const std::string&) override { calls.push_back("saved"); }
-    } storage;
+    NotingStorage storage;
     const fs::path path = root / "G.TOP";
     const Files files;
     files.keep_in(&storage);
@@ -556,6 +560,25 @@ TEST_F(FilesTest, UpdateHoldsTheStoragesLockFromTheReadToTheWrite) {
     files.inject_write_fault(3);
     EXPECT_EQ(files.update(path.string(), FileKind::kScore, merge), Files::Saved::kWriteFailed);
     EXPECT_EQ(storage.calls, (Lines{"begins", "ends"})) << "a failed write lets go of the lock too";
+    files.keep_in(nullptr);
+}
+
+// A save written or removed where a lasting storage keeps the files holds the storage's
+// lock around it, after reading in what another page stored (a slot of the same name
+// there is removed, not left to come back), and has the storage keep the outcome.
+TEST_F(FilesTest, StoreAndRemoveHoldTheStoragesLock) {
+    NotingStorage storage;
+    const fs::path path = root / "g-1.sav";
+    const Files files;
+    files.keep_in(&storage);
+    ASSERT_TRUE(files.store(path.string(), "ours"));
+    EXPECT_EQ(contents(path), "ours");
+    EXPECT_EQ(storage.calls, (Lines{"begins", "saved", "ends"}));
+
+    storage.calls.clear();
+    files.remove(path.string());
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_EQ(storage.calls, (Lines{"begins", "saved", "ends"}));
     files.keep_in(nullptr);
 }
 

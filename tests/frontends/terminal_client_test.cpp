@@ -148,7 +148,8 @@ TEST(TerminalInTmux, ShowsTheColoursOfTheHarnessDump) {
     const auto chars = dump_rows(dump, width);
     for (const std::string term : {"tmux-256color", "screen"}) {
         SCOPED_TRACE("TERM=" + term);
-        Tmux t(kEnv + "TERM=" + term + " " + quote(program("testcard").string()));
+        Tmux t(kEnv + "TERM=" + term + " XDG_DATA_HOME=" + quote(dir.path.string()) + " " +
+               quote(program("testcard").string()));
         ASSERT_TRUE(wait_for([&] { return t.row(0).find("TESTCARD") != std::string::npos; }, 30));
         t.keys({"a"});
         // The cells that differ from the harness's colours, as the pane shows them now.
@@ -226,8 +227,8 @@ TEST(TerminalInTmux, EveryWayOutRestoresTheTerminalModes) {
         SCOPED_TRACE(w.name);
         TempDir dir;
         const fs::path d = dir.path;
-        const std::string inner = "echo $$ > pid; exec " + kEnv + "XDG_DATA_HOME=. " + w.extra_env +
-                                  " " + quote(program(w.program).string());
+        const std::string inner = "echo $$ > pid; exec " + kEnv + "XDG_DATA_HOME=\"$PWD\" " +
+                                  w.extra_env + " " + quote(program(w.program).string());
         const std::string outer = "cd " + quote(d.string()) +
                                   " && ulimit -c 0; stty -a > before; sh -c " + quote(inner) +
                                   " 2> err; echo $? > status; stty -a > after";
@@ -260,7 +261,8 @@ TEST(TerminalInTmux, TooSmallAsksForRoomAndResumesWhenResized) {
     GAMEPACK_NEED_FRONT_ENDS("terminal");
     GAMEPACK_NEED_CLIENTS("tmux");
     TempDir dir;
-    Tmux t("cd " + quote(dir.path.string()) + " && " + kEnv + quote(program("testcard").string()),
+    Tmux t("cd " + quote(dir.path.string()) + " && " + kEnv + "XDG_DATA_HOME=" +
+               quote(dir.path.string()) + " " + quote(program("testcard").string()),
            70, 20);
     t.tmux("set-option -t t window-size manual");
     ASSERT_TRUE(

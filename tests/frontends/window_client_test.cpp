@@ -473,7 +473,8 @@ TEST(AudioDevice, TheMKeySounds440HzInTheWindowAndInTheTerminal) {
         XServer x(dir.path);
         ASSERT_TRUE(x.ok()) << x.why_not();
         auto card = x.start(dir.path, "GAMEPACK_VIDEO=sdl SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" +
-                                          quote(window_raw.string()) + " " +
+                                          quote(window_raw.string()) +
+                                          " XDG_DATA_HOME=" + quote(dir.path.string()) + " " +
                                           quote(program("testcard").string()));
         const std::string wid = focused_window(x, "testcard");
         ASSERT_FALSE(wid.empty()) << "no window: " << read_file(dir.path / "err");
@@ -484,7 +485,8 @@ TEST(AudioDevice, TheMKeySounds440HzInTheWindowAndInTheTerminal) {
     }
     {
         Tmux t("env LANG=C.UTF-8 GAMEPACK_VIDEO=terminal SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" +
-               quote(terminal_raw.string()) + " " + quote(program("testcard").string()));
+               quote(terminal_raw.string()) + " XDG_DATA_HOME=" + quote(dir.path.string()) + " " +
+               quote(program("testcard").string()));
         ASSERT_TRUE(wait_for([&] { return t.row(0).find("TESTCARD") != std::string::npos; }, 30));
         t.keys({"m"});
         tone_written(terminal_raw);

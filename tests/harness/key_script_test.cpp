@@ -38,7 +38,7 @@ TEST(KeyScript, EveryKeyName) {
         {"F10", {0, 68, 0}},         {"C-A", {1, 0, kCtrl}},
         {"C-M", {13, 0, kCtrl}},     {"C-Z", {26, 0, kCtrl}},
         {"C-Enter", {10, 0, kCtrl}}, {"C-End", {0, 117, kCtrl}},
-        {"C-Del", {0, 147, kCtrl}},
+        {"C-Del", {0, 147, kCtrl}},  {"F11", {0, 133, 0}},
     };
     for (const auto& c : cases) {
         const KeyScript s = parse_ok("<" + std::string(c.name) + ">");
@@ -46,7 +46,7 @@ TEST(KeyScript, EveryKeyName) {
         EXPECT_EQ(s.events[0].kind, ScriptEvent::Kind::kKey);
         EXPECT_EQ(s.events[0].key, c.key) << c.name;
     }
-    for (const char* unknown : {"F0", "F11", "F01", "C-a", "C-1", "enter", "S-Up", "C-"})
+    for (const char* unknown : {"F0", "F12", "F01", "C-a", "C-1", "enter", "S-Up", "C-"})
         EXPECT_FALSE(named_key(unknown)) << unknown;
 }
 

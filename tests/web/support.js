@@ -100,8 +100,9 @@ async function waitForFrames(page, frames) {
 }
 
 // Runs `program` of the default build under the harness with `script` as its keys;
-// the files it was asked for come back as buffers (png, wav, screen, and the score
-// file `scoreFile` from its data folder).
+// the files it was asked for come back as buffers (png, wav, screen, the score file
+// `scoreFile` from its data folder and the save `slotFile` from its saves); `load`:
+// the save it starts from (GAMEPACK_LOAD).
 function harness(program, script, options) {
   options = options || {};
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'gamepack-web-'));
@@ -114,6 +115,7 @@ function harness(program, script, options) {
       GAMEPACK_PNG: path.join(dir, 'out.png'), GAMEPACK_SCREEN: path.join(dir, 'out.txt'),
     };
     if (options.wav) env.GAMEPACK_WAV = path.join(dir, 'out.wav');
+    if (options.load) env.GAMEPACK_LOAD = options.load;
     const run = spawnSync(path.join(binDir, program), [], { cwd: dir, env: env, timeout: 120000 });
     assert.ok(run.status === 3 || run.status === 0, program + ' under the harness ended with ' + run.status +
       ': ' + String(run.stderr));
@@ -121,6 +123,7 @@ function harness(program, script, options) {
     return {
       png: read('out.png'), screen: read('out.txt'), wav: read('out.wav'),
       score: options.scoreFile ? read(path.join('data', 'gamepack', options.scoreFile)) : null,
+      slot: options.slotFile ? read(path.join('data', 'gamepack', 'saves', options.slotFile)) : null,
     };
   } finally {
     fs.rmSync(dir, { recursive: true, force: true });
@@ -198,7 +201,7 @@ const keyNames = {
   '<Enter>': 'Enter', '<Esc>': 'Escape', '<Tab>': 'Tab', '<BS>': 'Backspace', '<Space>': ' ',
   '<Up>': 'ArrowUp', '<Down>': 'ArrowDown', '<Left>': 'ArrowLeft', '<Right>': 'ArrowRight',
   '<Home>': 'Home', '<End>': 'End', '<PgUp>': 'PageUp', '<PgDn>': 'PageDown', '<Ins>': 'Insert',
-  '<Del>': 'Delete', '<S-Tab>': 'Shift+Tab', '<C-End>': 'Control+End', '<F1>': 'F1', '<F5>': 'F5', '<F10>': 'F10', '<C-A>': 'Control+a',
+  '<Del>': 'Delete', '<S-Tab>': 'Shift+Tab', '<C-End>': 'Control+End', '<F1>': 'F1', '<F5>': 'F5', '<F10>': 'F10', '<F11>': 'F11', '<C-A>': 'Control+a',
 };
 
 function strokes(events) {

@@ -280,6 +280,8 @@ std::optional<Key> named_key(std::string_view name) {
         const auto n = parse_int(name.substr(1));
         if (n && *n >= 1 && *n <= 10 && name[1] != '0')
             return extended(static_cast<uint8_t>(scan::kF1 + *n - 1));
+        // F11 opens the pack's menu; its scan code is not in F1-F10's row.
+        if (n && *n == 11) return extended(scan::kF11);
     }
     if (name.size() == 3 && name[0] == 'C' && name[1] == '-' && name[2] >= 'A' && name[2] <= 'Z')
         return character(static_cast<uint8_t>(name[2] - 'A' + 1), kCtrl);

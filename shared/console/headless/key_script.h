@@ -4,6 +4,7 @@
 //
 //   "text"         types each character (UTF-8, turned into CP437); \" and \\ escape
 //   <Name>         one named key: <Enter> <Esc> <Tab> <S-Tab> <BS> <Space> <Up> ...
+//                  (<F11> opens the pack's menu)
 //   wait SECONDS   the next event comes that long after the one before (waits add up)
 //   mouse X Y B    pointer to (X, Y) on the 640x350 screen with button bits B
 //   snap PATH      writes a screen dump at that moment

@@ -2,14 +2,19 @@
 
 #include "console/cp437.h"
 #include "console/machine.h"
+#include "console/menu/overlay.h"
 
 namespace gamepack {
 
 std::string screen_dump(const Machine& pc) {
     constexpr char kHex[] = "0123456789abcdef";
-    const bool graphics = pc.mode() == ScreenMode::kGraphics;
-    const int columns = graphics ? 80 : pc.width();
-    const TextPage& page = pc.visible_text();
+    // With the pack's menu open, what the player sees: the menu over the screen, 80
+    // columns of text, no cursor.
+    const bool menu = pc.menu_open();
+    const TextPage menu_page = menu ? menu_text(pc) : TextPage{};
+    const bool graphics = !menu && pc.mode() == ScreenMode::kGraphics;
+    const int columns = graphics || menu ? 80 : pc.width();
+    const TextPage& page = menu ? menu_page : pc.visible_text();
 
     std::string out = graphics ? "mode graphics\n" : "mode text " + std::to_string(columns) + "\n";
     for (int row = 1; row <= TextPage::kRows; ++row) {
@@ -30,7 +35,7 @@ std::string screen_dump(const Machine& pc) {
     }
     const Cursor& cursor = pc.cursor();
     out += "cursor " + std::to_string(cursor.row) + " " + std::to_string(cursor.column) +
-           (cursor.visible ? " visible\n" : " hidden\n");
+           (cursor.visible && !menu ? " visible\n" : " hidden\n");
     return out;
 }
 

@@ -142,6 +142,7 @@ std::optional<Key> key_for(const SDL_Keysym& ks) {
     }
     const CursorKey* move = cursor_key(ks.scancode, &CursorKey::key);
     if (move) return pc_key(move->pc, mods);
+    if (ks.scancode == SDL_SCANCODE_F11) return Key{0, scan::kF11, 0};  // the pack's menu
     if (ks.scancode >= SDL_SCANCODE_F1 && ks.scancode <= SDL_SCANCODE_F10)
         return pc_key(function_key(ks.scancode - SDL_SCANCODE_F1), mods);
     // Ctrl+letter, by the letter of the player's layout.
@@ -542,7 +543,7 @@ class SdlFrontEnd : public FrontEnd {
     }
 
     bool blinking(const Machine& pc) const {
-        return pc.mode() == ScreenMode::kText && pc.cursor().visible;
+        return pc.mode() == ScreenMode::kText && pc.cursor().visible && !pc.menu_open();
     }
     bool blink_on(const Machine& pc) const {
         return (pc.frame_us() / kBlinkUs) % 2 == 0;

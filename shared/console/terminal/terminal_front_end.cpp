@@ -17,6 +17,7 @@
 #include "console/frame_pace.h"
 #include "console/keyboard.h"
 #include "console/machine.h"
+#include "console/menu/overlay.h"
 #include "console/printer/lp_printer.h"
 #include "console/quote.h"
 #include "console/terminal/terminal_colours.h"
@@ -36,6 +37,9 @@ namespace {
 
 constexpr int kNeedColumns = 80, kNeedRows = 25;
 constexpr const char* kTooSmall = "Please make the terminal at least 80 columns by 25 rows.";
+// Ctrl+P opens the pack's menu as F11 does, for terminals that keep F11 for
+// themselves; no program of the pack takes it (in a field it would only beep).
+constexpr wint_t kMenuCtrlKey = 16;
 
 // ---- giving the terminal back from a signal handler
 //
@@ -72,24 +76,36 @@ void fatal_signal(int sig) {
     raise(sig);
 }
 
-// Interrupt, as Ctrl+C does in the program: ends it through the normal path; a second
-// one before that happened ends it at once.
-void interrupt_signal(int sig) {
-    if (g_interrupted) {
+// A signal that ends the program through the normal path: it is noted in `flag`,
+// which the front end reads; a second one before that happened ends it at once.
+void note_signal(volatile sig_atomic_t& flag, int sig) {
+    if (flag) {
         restore_from_signal();
         signal(sig, SIG_DFL);
         raise(sig);
         return;
     }
-    g_interrupted = 1;
+    flag = 1;
+}
+
+// Interrupt, as Ctrl+C does in the program.
+void interrupt_signal(int sig) {
+    note_signal(g_interrupted, sig);
+}
+
+// A hang-up: the terminal went away. The program is closed (which saves the game in
+// play), and the process then ends by the signal as it would have.
+volatile sig_atomic_t g_hung_up = 0;
+void hang_up_signal(int sig) {
+    note_signal(g_hung_up, sig);
 }
 
 void restore_at_exit() {
     restore_from_signal();
 }
 
-constexpr std::array<int, 9> kFatalSignals = {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS,
-                                              SIGFPE,  SIGILL, SIGABRT, SIGPIPE};
+constexpr std::array<int, 8> kFatalSignals = {SIGTERM, SIGQUIT, SIGSEGV, SIGBUS,
+                                              SIGFPE,  SIGILL,  SIGABRT, SIGPIPE};
 
 void append_cap(std::string& out, const char* name) {
     const char* s = tigetstr(const_cast<char*>(name));
@@ -138,7 +154,14 @@ constexpr std::pair<const char*, int> kCtrlCaps[] = {
 class TerminalFrontEnd : public FrontEnd {
   public:
     explicit TerminalFrontEnd(std::string title) : title_(std::move(title)) {}
-    ~TerminalFrontEnd() override { give_back(); }
+    ~TerminalFrontEnd() override {
+        give_back();
+        // After a hang-up the process ends by the signal, once the program is closed.
+        if (g_hung_up) {
+            signal(SIGHUP, SIG_DFL);
+            raise(SIGHUP);
+        }
+    }
 
     bool open(std::string& error) {
         if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
@@ -196,6 +219,7 @@ class TerminalFrontEnd : public FrontEnd {
             close(null_fd);
         }
         g_interrupted = 0;
+        g_hung_up = 0;
         g_restore.armed = 1;
         install_signals();
         static bool at_exit_registered = false;
@@ -269,6 +293,8 @@ class TerminalFrontEnd : public FrontEnd {
         sigemptyset(&si.sa_mask);
         si.sa_handler = interrupt_signal;
         sigaction(SIGINT, &si, &old_int_);
+        si.sa_handler = hang_up_signal;
+        sigaction(SIGHUP, &si, &old_hup_);
     }
 
     void give_back() {
@@ -280,6 +306,7 @@ class TerminalFrontEnd : public FrontEnd {
         for (size_t i = 0; i < kFatalSignals.size(); ++i)
             sigaction(kFatalSignals[i], &old_fatal_[i], nullptr);
         sigaction(SIGINT, &old_int_, nullptr);
+        sigaction(SIGHUP, &old_hup_, nullptr);
         if (g_restore.saved_stderr >= 0) {
             dup2(g_restore.saved_stderr, STDERR_FILENO);
             close(g_restore.saved_stderr);
@@ -304,7 +331,7 @@ class TerminalFrontEnd : public FrontEnd {
     }
 
     void wait_for_input(int timeout_ms) {
-        if (g_interrupted || hung_up_) return;
+        if (g_interrupted || g_hung_up || hung_up_) return;
         pollfd p{STDIN_FILENO, POLLIN, 0};
         const int n = poll(&p, 1, timeout_ms);
         // A terminal that went away (its hang-up ignored) would wake this at once forever.
@@ -336,7 +363,7 @@ class TerminalFrontEnd : public FrontEnd {
     // the program.
     void read_keys(Machine& pc) {
         for (;;) {
-            if (g_interrupted || hung_up_) {
+            if (g_interrupted || g_hung_up || hung_up_) {
                 // Ctrl+C or a lost terminal: the program is closed.
                 closing_ = true;
                 pc.input(InputEvent::close());
@@ -357,6 +384,10 @@ class TerminalFrontEnd : public FrontEnd {
             }
             if (wc == 3) {  // Ctrl+C, as Break
                 g_interrupted = 1;
+                continue;
+            }
+            if (wc == kMenuCtrlKey && !too_small_) {  // where the terminal keeps F11 itself
+                pc.input(InputEvent::key_press(Key{0, scan::kF11, 0}));
                 continue;
             }
             if (too_small_) continue;
@@ -429,6 +460,7 @@ class TerminalFrontEnd : public FrontEnd {
             default:
                 break;
         }
+        if (code == KEY_F(11)) return ext(scan::kF11);  // the pack's menu
         // F1-F10; terminals send Shift+F1-F10 as F13-F22 and Ctrl+F1-F10 as F25-F34.
         for (int n = 0; n < 10; ++n) {
             if (code == KEY_F(1 + n)) return ext(static_cast<uint8_t>(scan::kF1 + n));
@@ -443,8 +475,11 @@ class TerminalFrontEnd : public FrontEnd {
     void draw(Machine& pc) {
         frames_.show(pc);
         if (too_small_) return;
-        const TextPage& page = pc.visible_text();
-        const int width = pc.width();
+        // With the pack's menu open: the menu over the screen, 80 columns of text.
+        const bool menu = pc.menu_open();
+        const TextPage menu_page = menu ? menu_text(pc) : TextPage{};
+        const TextPage& page = menu ? menu_page : pc.visible_text();
+        const int width = menu ? kNeedColumns : pc.width();
         const int left = (kNeedColumns - width) / 2;  // a 40-column screen sits in the middle
         // A blank shows no foreground, so it takes the colours of the cell drawn just
         // before it where it can: the terminal then needs no change of colours for it.
@@ -476,7 +511,7 @@ class TerminalFrontEnd : public FrontEnd {
         }
         const Cursor& c = pc.cursor();
         const bool show = pc.mode() == ScreenMode::kText && c.visible && c.start >= 0 &&
-                          c.start <= 7 && c.stop >= c.start;
+                          c.start <= 7 && c.stop >= c.start && !menu;
         const int mode = show ? (c.start <= 2 ? 2 : 1) : 0;
         if (mode != cursor_mode_) {
             curs_set(mode);
@@ -504,6 +539,7 @@ class TerminalFrontEnd : public FrontEnd {
     bool closing_ = false;  // a close was handed to the machine
     std::array<struct sigaction, kFatalSignals.size()> old_fatal_{};
     struct sigaction old_int_ {};
+    struct sigaction old_hup_ {};
 };
 
 }  // namespace

@@ -40,7 +40,8 @@ void PlayerInput::pointer(Machine& pc, const Layout& layout, int x, int y, int b
 }
 
 std::optional<bool> PlayerInput::pointer_change(const Machine& pc) {
-    const bool shown = pc.mouse_state().shown;
+    // The pack's menu shows the pointer whatever the program says.
+    const bool shown = pc.mouse_state().shown || pc.menu_open();
     if (shown == pointer_shown_) return std::nullopt;
     pointer_shown_ = shown;
     return shown;

@@ -40,8 +40,8 @@ class PlayerInput {
     // The pointer at pixel (x, y) of the window laid out as `layout`, with the `buttons`
     // held (bit 0 left, 1 right, 2 middle): on the picture, clamped to it.
     void pointer(Machine& pc, const Layout& layout, int x, int y, int buttons);
-    // Whether the pointer is to show, when the program has changed that since the last
-    // call; nothing otherwise.
+    // Whether the pointer is to show, when the program (or the pack's menu, opening or
+    // closing) has changed that since the last call; nothing otherwise.
     std::optional<bool> pointer_change(const Machine& pc);
     // Whether the pointer shows, as the last change left it.
     bool pointer_shown() const { return pointer_shown_; }

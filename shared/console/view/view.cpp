@@ -64,6 +64,8 @@ std::optional<Rows> cursor_rows(int start, int stop) {
 }
 
 std::optional<CursorBox> cursor_box(const Layout& l, const Machine& pc) {
+    // The pack's menu hides the program's cursor.
+    if (pc.menu_open()) return std::nullopt;
     const Cursor& c = pc.cursor();
     const auto rows = cursor_rows(c.start, c.stop);
     if (!rows) return std::nullopt;

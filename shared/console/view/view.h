@@ -47,7 +47,7 @@ std::optional<Rows> cursor_rows(int start, int stop);
 
 // The text cursor as a window shows it: its rectangle in window pixels (at least one
 // pixel each way) and its colour, the foreground of the cell under it; nothing when
-// its shape hides it.
+// its shape hides it or the pack's menu is open.
 struct CursorBox {
     int x = 0, y = 0, w = 0, h = 0;
     Rgb colour;

@@ -5,6 +5,8 @@
 // events; the functions below reach it through web_library.js.
 #include "console/web/web_front_end.h"
 
+#include <emscripten.h>
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -14,6 +16,7 @@
 
 #include "console/colours.h"
 #include "console/frame_pace.h"
+#include "console/key_codes.h"
 #include "console/machine.h"
 #include "console/pc_keys.h"
 #include "console/render.h"
@@ -46,8 +49,13 @@ void gamepack_web_lock_storage(const char* path);
 void gamepack_web_unlock_storage(const char* path);
 void gamepack_web_load_storage(const char* path, const char* updated);
 void gamepack_web_save_storage(const char* path, const char* saved);
+// As the page goes away: keeps the file `saved` (or that it was removed) in the page's
+// own storage at once, without waiting, for the next opening of its storage to take in.
+void gamepack_web_keep_file(const char* saved);
 // The program ended with exit status `status`.
 void gamepack_web_exited(int status);
+// A loaded save's game goes on live (its tape replayed).
+void gamepack_web_resumed();
 }
 
 namespace gamepack {
@@ -205,31 +213,64 @@ class WebVoice {
 // The score files' place in the browser's storage. Another page may run a program
 // that saves into the same place: an update holds the place's lock from reading what
 // is stored to writing it out, so that both pages' results are kept.
+//
+// While the page goes away nothing can wait for the storage: what is saved then is kept
+// at once in the page's own storage, and taken in when the storage next opens.
 class WebStorage : public FileStorage {
   public:
     explicit WebStorage(std::string path) : path_(std::move(path)) {}
     void open() { gamepack_web_open_storage(path_.c_str()); }
     void update_begins(const std::string& file) override {
+        if (leaving_) return;
         gamepack_web_lock_storage(path_.c_str());
         gamepack_web_load_storage(path_.c_str(), file.c_str());
     }
-    void update_ends(const std::string&) override { gamepack_web_unlock_storage(path_.c_str()); }
-    void saved(const std::string& file) override {
-        gamepack_web_save_storage(path_.c_str(), file.c_str());
+    void update_ends(const std::string&) override {
+        if (!leaving_) gamepack_web_unlock_storage(path_.c_str());
     }
+    void saved(const std::string& file) override {
+        if (leaving_)
+            gamepack_web_keep_file(file.c_str());
+        else
+            gamepack_web_save_storage(path_.c_str(), file.c_str());
+    }
+    void set_leaving(bool leaving) { leaving_ = leaving; }
 
   private:
     std::string path_;
+    bool leaving_ = false;
 };
 
 std::string storage_path(const std::string& name) {
     return "/scores/" + name;
 }
 
+class WebFrontEnd;
+WebFrontEnd* the_front_end = nullptr;  // the module's one
+
 class WebFrontEnd : public FrontEnd {
   public:
     explicit WebFrontEnd(const std::string& name) : storage_(storage_path(name)) {
         storage_.open();
+        the_front_end = this;
+    }
+    ~WebFrontEnd() override {
+        if (the_front_end == this) the_front_end = nullptr;
+    }
+    WebFrontEnd(const WebFrontEnd&) = delete;
+    WebFrontEnd& operator=(const WebFrontEnd&) = delete;
+
+    // The page goes away, or out of sight, while the program runs: the game in play is
+    // kept as closing the program keeps it (the pack's menu's automatic slot), at once.
+    void leaving() {
+        if (!pc_ || pc_->resuming() || pc_->close_requested() || !pc_->menu_host()) return;
+        storage_.set_leaving(true);
+        try {
+            pc_->menu_host()->closing(*pc_);
+        } catch (...) {
+            // nothing more can be done as the page goes
+        }
+        storage_.set_leaving(false);
     }
 
     DisplayCaps caps() const override { return DisplayCaps{true, true, true}; }
@@ -239,12 +280,20 @@ class WebFrontEnd : public FrontEnd {
 
     void attach(Machine& pc) override {
         voice_ = WebVoice{};
+        pc_ = &pc;
         pc.files().keep_in(&storage_);
         take_events(pc);
         present(pc);
     }
 
-    void resumed(Machine& pc) override { voice_.start_at(pc.timeline_us()); }
+    void detach(Machine&) override { pc_ = nullptr; }
+
+    // A loaded save's game goes on: its picture shows at once.
+    void resumed(Machine& pc) override {
+        voice_.start_at(pc.timeline_us());
+        force_present(pc);
+        gamepack_web_resumed();
+    }
 
     void pump(Machine& pc) override {
         if (pc.frame_us() - yielded_us_ >= kYieldUs) {
@@ -278,6 +327,7 @@ class WebFrontEnd : public FrontEnd {
             input_.keep_report(pc);
         }
         pc.files().keep_in(nullptr);
+        pc_ = nullptr;
     }
 
   private:
@@ -321,6 +371,11 @@ class WebFrontEnd : public FrontEnd {
         const Modifiers held =
             modifiers_of(held_keys(static_cast<unsigned>(modifiers_), kModifierBits));
         const bool alt_graph = (modifiers_ & kModAltGraph) != 0;
+        // F11 opens the pack's menu.
+        if (code == "F11") {
+            input_.key(pc, Key{0, scan::kF11, 0});
+            return;
+        }
         const NamedKey* named = named_key(code);
         // A keypad key that brings a digit or the point has Num Lock on: that is the key.
         if (named && !(named->keypad && character != 0)) {
@@ -392,6 +447,7 @@ class WebFrontEnd : public FrontEnd {
     }
 
     WebStorage storage_;
+    Machine* pc_ = nullptr;  // the machine attached
     WebVoice voice_;
     int canvas_w_ = view::kPictureWidth, canvas_h_ = 480;
     view::Layout layout_ = view::fit(view::kPictureWidth, 480);
@@ -405,6 +461,10 @@ class WebFrontEnd : public FrontEnd {
 };
 
 }  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE void gamepack_web_leaving() {
+    if (the_front_end) the_front_end->leaving();
+}
 
 std::unique_ptr<FrontEnd> make_web_front_end(const std::string& name) {
     return std::make_unique<WebFrontEnd>(name);

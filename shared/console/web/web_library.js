@@ -27,6 +27,10 @@ mergeInto(LibraryManager.library, {
     Module.gamepackHost.exited(status);
   },
 
+  gamepack_web_resumed: function () {
+    Module.gamepackHost.resumed();
+  },
+
   gamepack_web_pointer: function (shown) {
     Module.gamepackHost.pointer(!!shown);
   },
@@ -36,9 +40,11 @@ mergeInto(LibraryManager.library, {
                              !!afterGap);
   },
 
-  // The score files live in IndexedDB through Emscripten's IDBFS, one database for each
-  // program's folder; every file replaced is written out before the program goes on.
-  gamepack_web_open_storage__deps: ['$Asyncify', '$FS', '$IDBFS'],
+  // The score files and saves live in IndexedDB through Emscripten's IDBFS, one database
+  // for each program's folder; every file replaced is written out before the program
+  // goes on. A file saved as the page went away waits in localStorage (below) and is
+  // written out, under the storage's lock, when the storage opens.
+  gamepack_web_open_storage__deps: ['$Asyncify', '$FS', '$IDBFS', '$gamepackTakeKept'],
   gamepack_web_open_storage: function (path) {
     var where = UTF8ToString(path);
     return Asyncify.handleSleep(function (wakeUp) {
@@ -52,8 +58,89 @@ mergeInto(LibraryManager.library, {
       }
       FS.syncfs(true, function (error) {
         if (error) Module.gamepackHost.storageFailed(error);
-        wakeUp();
+        gamepackTakeKept(where, wakeUp);
       });
+    });
+  },
+
+  // A file replaced or removed as the page goes away, when nothing can wait for
+  // IndexedDB: kept in localStorage, which is written at once, under
+  // 'gamepack-kept:' + its path: '+' and its bytes one character each, or '-' for a
+  // file removed.
+  gamepack_web_keep_file__deps: ['$FS'],
+  gamepack_web_keep_file: function (saved) {
+    var file = UTF8ToString(saved);
+    var value = '-';
+    try {
+      var bytes = FS.readFile(file);
+      var parts = ['+'];
+      for (var i = 0; i < bytes.length; i += 8192)
+        parts.push(String.fromCharCode.apply(null, bytes.subarray(i, i + 8192)));
+      value = parts.join('');
+    } catch (e) {
+      // removed
+    }
+    try {
+      localStorage.setItem('gamepack-kept:' + file, value);
+    } catch (e) {
+      Module.gamepackHost.storageFailed(e);
+    }
+  },
+
+  // Writes out the files kept in localStorage for the storage at `where`, under the
+  // storage's lock after reading in what other pages stored, then forgets them.
+  $gamepackTakeKept__deps: ['$FS'],
+  $gamepackTakeKept: function (where, done) {
+    var prefix = 'gamepack-kept:';
+    var kept = [];
+    try {
+      for (var i = 0; i < localStorage.length; i++) {
+        var key = localStorage.key(i);
+        if (key.indexOf(prefix + where + '/') === 0) kept.push(key);
+      }
+    } catch (e) {
+      // no localStorage: nothing was kept there
+    }
+    if (!kept.length) {
+      done();
+      return;
+    }
+    function take(release) {
+      FS.syncfs(true, function (error) {
+        if (error) Module.gamepackHost.storageFailed(error);
+        kept.forEach(function (key) {
+          var file = key.substring(prefix.length);
+          var value = localStorage.getItem(key) || '-';
+          try {
+            if (value[0] === '+') {
+              FS.mkdirTree(file.substring(0, file.lastIndexOf('/')));
+              var bytes = new Uint8Array(value.length - 1);
+              for (var i = 1; i < value.length; i++) bytes[i - 1] = value.charCodeAt(i);
+              FS.writeFile(file, bytes);
+            } else {
+              FS.unlink(file);
+            }
+          } catch (e) {
+            // a removed file that is not there
+          }
+        });
+        FS.syncfs(false, function (error) {
+          if (error) Module.gamepackHost.storageFailed(error);
+          else kept.forEach(function (key) { localStorage.removeItem(key); });
+          release();
+          done();
+        });
+      });
+    }
+    if (!navigator.locks) {
+      take(function () {});
+      return;
+    }
+    navigator.locks.request('gamepack-storage:' + where, function () {
+      return new Promise(take);
+    }).catch(function (error) {
+      Module.gamepackHost.storageFailed(error);
+      done();
     });
   },
 
@@ -119,6 +206,12 @@ mergeInto(LibraryManager.library, {
   gamepack_web_save_storage: function (path, saved) {
     var file = UTF8ToString(saved);
     var times = Module.gamepackReadTimes || {};
+    var there = true;
+    try {
+      FS.stat(file);
+    } catch (e) {
+      there = false;  // removed: written out as gone
+    }
     if (file in times) {
       try {
         if (FS.stat(file).mtime.getTime() <= times[file]) FS.utime(file, times[file] + 1, times[file] + 1);
@@ -129,8 +222,17 @@ mergeInto(LibraryManager.library, {
     }
     return Asyncify.handleSleep(function (wakeUp) {
       FS.syncfs(false, function (error) {
-        if (error) Module.gamepackHost.storageFailed(error);
-        if (!error) Module.gamepackHost.saved(file);
+        if (error) {
+          Module.gamepackHost.storageFailed(error);
+        } else {
+          // What was kept of the file as the page went away is older.
+          try {
+            localStorage.removeItem('gamepack-kept:' + file);
+          } catch (e) {
+            // no localStorage
+          }
+          if (there) Module.gamepackHost.saved(file);
+        }
         wakeUp();
       });
     });
