@@ -36,21 +36,25 @@ void render_text(const Machine& pc, const std::array<Rgb, 16>& colours, std::vec
                  const Box& cells) {
     const TextPage& page = pc.visible_text();
     const int columns = pc.width() == 40 ? 40 : 80;
-    const int scale = 80 / columns;  // 40 columns: every pixel twice as wide
+    const int scale = 80 / columns;  // 40 columns: every pixel twice as wide (1 or 2)
     const int cell_width = 8 * scale;
     for (int row = cells.top; row < cells.bottom; ++row) {
         for (int column = cells.left; column < cells.right; ++column) {
             const Cell& cell = page.at(row, column);
             const Glyph& g = glyph(cell.ch);
-            const Rgb fg = colours[cell.fg & 15];
-            const Rgb bg = colours[cell.bg & 15];  // above 7: the bright colour of that attribute
+            // Background for a clear bit, foreground for a set one; a background above
+            // 7 is the bright colour of that attribute.
+            const Rgb colour_of[2] = {colours[cell.bg & 15], colours[cell.fg & 15]};
             const int x0 = (column - 1) * cell_width;
             const int y0 = (row - 1) * kCellHeight;
             for (int line = 0; line < kCellHeight; ++line) {
                 Rgb* dst = &out[static_cast<size_t>(y0 + line) * kWidth + x0];
-                for (int bit = 0; bit < 8; ++bit) {
-                    const Rgb c = (g[line] & (0x80 >> bit)) ? fg : bg;
-                    for (int s = 0; s < scale; ++s) *dst++ = c;
+                const unsigned bits = g[line];
+                if (scale == 1) {
+                    for (int bit = 0; bit < 8; ++bit) dst[bit] = colour_of[bits >> (7 - bit) & 1];
+                } else {
+                    for (int bit = 0; bit < 8; ++bit)
+                        dst[2 * bit] = dst[2 * bit + 1] = colour_of[bits >> (7 - bit) & 1];
                 }
             }
         }

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "console/sdl/graphics_card.h"
+#include "console/sdl/input_method.h"
 #endif
 #ifdef GAMEPACK_HAVE_TERMINAL
 #include "console/terminal/terminal_colours.h"
@@ -165,6 +166,58 @@ TEST(WindowScaler, AChangeAltersOnlyItsWindowBoxAndRedrawingThatGivesTheWholeFra
     }
 }
 
+// Each window pixel of the 4:3 area is its column's blend of two picture columns in each
+// of its row's two picture rows, and then the row's blend of those two, colour by colour
+// rounded to the nearest; the bars are black. Whatever the window's byte order.
+TEST(WindowScaler, EachPixelBlendsItsFourPicturePixelsByTheirWeights) {
+    std::vector<Rgb> picture(static_cast<size_t>(view::kPictureWidth) * view::kPictureHeight);
+    uint32_t seed = 7;
+    for (Rgb& p : picture) {
+        seed = seed * 1103515245 + 12345;
+        p = Rgb{static_cast<uint8_t>(seed >> 24), static_cast<uint8_t>(seed >> 16),
+                static_cast<uint8_t>(seed >> 8)};
+    }
+    const auto mix = [](int a, int b, int weight) {
+        return (a * (256 - weight) + b * weight + 128) >> 8;
+    };
+    for (const view::Packing& packing : {view::Packing{}, view::Packing{0, 8, 16, 0}}) {
+        for (const auto& [w, h] : {std::pair{640, 480}, {900, 675}, {1300, 1000}, {300, 200}}) {
+            SCOPED_TRACE(testing::Message() << w << "x" << h << ", red at bit " << packing.r_shift);
+            const view::Scaler scaler = view::Scaler::of(view::fit(w, h));
+            const view::Layout& l = scaler.layout;
+            std::vector<uint32_t> frame(static_cast<size_t>(w) * h);
+            view::scale(picture, scaler, Box{0, 0, w, h}, packing, frame.data(), w);
+            long wrong = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    uint32_t want = packing.pack(0, 0, 0);
+                    if (x >= l.x && x < l.x + l.w && y >= l.y && y < l.y + l.h) {
+                        const view::Blend& bx = scaler.columns[static_cast<size_t>(x - l.x)];
+                        const view::Blend& by = scaler.rows[static_cast<size_t>(y - l.y)];
+                        const auto at = [&](int row, int column) {
+                            return picture[static_cast<size_t>(row) * view::kPictureWidth + column];
+                        };
+                        int c[3];
+                        for (int k = 0; k < 3; ++k) {
+                            const auto channel = [&](int row, int column) {
+                                const Rgb p = at(row, column);
+                                return k == 0 ? p.r : k == 1 ? p.g : p.b;
+                            };
+                            const int upper = mix(channel(by.first, bx.first),
+                                                  channel(by.first, bx.second), bx.weight);
+                            const int lower = mix(channel(by.second, bx.first),
+                                                  channel(by.second, bx.second), bx.weight);
+                            c[k] = mix(upper, lower, by.weight);
+                        }
+                        want = packing.pack(c[0], c[1], c[2]);
+                    }
+                    wrong += frame[static_cast<size_t>(y) * w + x] != want;
+                }
+            EXPECT_EQ(wrong, 0) << "pixels off";
+        }
+    }
+}
+
 // A box of the window that reaches into the black bars beside or below the 4:3 area (or
 // lies in them) is drawn as the whole frame draws it, and nothing past the box is
 // written: the pixels are handed out by the renderer for that box alone.
@@ -223,6 +276,32 @@ TEST(WindowRenderer, AGraphicsCardIsARenderNodeOrNvidiasDevice) {
         EXPECT_EQ(graphics_card_present(dev), c.card) << names;
     }
     fs::remove_all(dev);
+}
+
+// The window opens the input method itself exactly where SDL would open the X
+// library's own (whose compose table takes long to read), with the modifiers SDL would
+// set; an input method server the user names is left to SDL.
+TEST(WindowInputMethod, TakenFromSdlOnlyWhereItWouldBeTheXLibrarysOwn) {
+    const struct {
+        const char* xmodifiers;
+        bool built_in;
+        std::string modifiers;
+    } cases[] = {
+        {nullptr, true, ""},
+        {"", true, ""},
+        {"@im=none", true, ""},
+        {"@im=local", true, ""},
+        {"@im=ibus", true, "@im=none"},  // SDL reaches IBus and Fcitx over D-Bus
+        {"@im=fcitx", true, "@im=none"},
+        {"@im=uim", false, ""},
+        {"@im=kinput2@other=1", false, ""},
+        {"@other=1", true, ""},
+    };
+    for (const auto& c : cases) {
+        const InputMethodChoice got = sdl_input_method(c.xmodifiers);
+        EXPECT_EQ(got.built_in, c.built_in) << (c.xmodifiers ? c.xmodifiers : "unset");
+        EXPECT_EQ(got.modifiers, c.modifiers) << (c.xmodifiers ? c.xmodifiers : "unset");
+    }
 }
 #endif  // GAMEPACK_HAVE_SDL
 

@@ -4,11 +4,20 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <set>
 #include <tuple>
 
+#ifdef GAMEPACK_HAVE_SDL
+#include <SDL.h>
+
+#include "console/audio/session_bus.h"
+#include "console/sdl/display_connection.h"
+#endif
+
 #include "console/audio/audio.h"
 #include "console/sound_timeline.h"
+#include "console/view/view.h"
 #include "real_clients.h"
 #include "support/close_window.h"
 #include "support/program_run.h"
@@ -121,7 +130,9 @@ TEST(WindowOnXvfb, ScreenshotScaledBackMatchesTheHarnessPicture) {
 // held down through the picture (the window shows the real modifiers, the harness the
 // ones its keys carry), and left out elsewhere. The
 // keyboard is French, so characters and Ctrl+letters come by the layout (é and A are
-// keys of their own there; A sits where Q is on an American keyboard).
+// keys of their own there; A sits where Q is on an American keyboard), and a dead key
+// or a compose sequence makes its one character (the window opens the input method
+// after its first picture).
 TEST(WindowOnXvfb, KeysAndF12ScreenshotsMatchTheHarness) {
     GAMEPACK_NEED_FRONT_ENDS("sdl");
     GAMEPACK_NEED_CLIENTS("xvfb-run", "xauth", "xdotool", "setxkbmap", "convert");
@@ -144,7 +155,9 @@ TEST(WindowOnXvfb, KeysAndF12ScreenshotsMatchTheHarness) {
         {"key Delete", "<Del>"},
         {"key F10", "<F10>"},
         {"key BackSpace", "<BS>"},
-        {"key eacute", "\"é\""},  // text input: the character of the layout's key
+        {"key eacute", "\"é\""},             // text input: the character of the layout's key
+        {"key dead_circumflex e", "\"ê\""},  // the layout's dead key
+        {"key Multi_key a e", "\"æ\""},      // a compose sequence
         {"key Num_Lock KP_7 Num_Lock", "\"7\""},
         {"key Return", "<Enter>"},  // the graphics page
     };
@@ -288,6 +301,84 @@ TEST(WindowOnXvfb, PartialRedrawsLeaveThePictureOfAWholeOne) {
         x.run("xdotool key Escape");
         EXPECT_EQ(card->wait(60), 0);
     }
+}
+
+// Without a graphics card the window's pixels are the view's scaling of the program's
+// picture exactly, and the text cursor's blink changes them only within its cell: the
+// picture comes back whole where the cursor was. Ecorama's first prompt (40 columns)
+// blinks its cursor at row 20, column 38.
+TEST(WindowOnXvfb, TheCursorBlinksOverTheExactPicture) {
+    GAMEPACK_NEED_FRONT_ENDS("sdl");
+    GAMEPACK_NEED_CLIENTS("xvfb-run", "xauth", "xdotool", "xwd", "convert");
+    if (!fs::exists(program("ecorama"))) GTEST_SKIP() << "ecorama is not built";
+    TempDir dir;
+    const fs::path want_png = dir.path / "want.png";
+    const std::string dump = harness_dump("ecorama", "wait 12", dir.path, "", want_png);
+    ASSERT_NE(dump.find("cursor 20 38 visible"), std::string::npos) << dump;
+    const auto want = read_picture(want_png);
+    ASSERT_TRUE(want.has_value());
+    std::vector<Rgb> picture(static_cast<size_t>(640) * 350);
+    for (int y = 0; y < 350; ++y)
+        for (int px = 0; px < 640; ++px)
+            picture[static_cast<size_t>(y) * 640 + px] =
+                Rgb{want->at(px, y, 0), want->at(px, y, 1), want->at(px, y, 2)};
+
+    XServer x(dir.path);
+    ASSERT_TRUE(x.ok()) << x.why_not();
+    auto game = x.start(dir.path, window_env(dir.path) + quote(program("ecorama").string()));
+    const std::string wid = focused_window(x, "ecorama");
+    ASSERT_FALSE(wid.empty()) << "no window: " << read_file(dir.path / "err");
+    const auto first = window_shot(x, wid, dir.path);
+    ASSERT_TRUE(first.has_value());
+    const int w = first->width, h = first->height;
+    const view::Scaler scaler = view::Scaler::of(view::fit(w, h));
+    std::vector<uint32_t> scaled(static_cast<size_t>(w) * h);
+    view::scale(picture, scaler, Box{0, 0, w, h}, view::Packing{}, scaled.data(), w);
+    // The cursor's cell in window pixels, with the pixel around it that scaling blends.
+    int cx0 = 0, cy0 = 0, cx1 = 0, cy1 = 0;
+    view::to_window(scaler.layout, 37 * 16, 19 * 14, cx0, cy0);
+    view::to_window(scaler.layout, 38 * 16, 20 * 14, cx1, cy1);
+    // Channels differing from the scaled picture, outside the cursor's cell and within.
+    const auto differing = [&](const Picture& got, long& outside, long& inside) {
+        outside = inside = 0;
+        if (got.width != w || got.height != h) {
+            outside = 1;
+            return;
+        }
+        for (int y = 0; y < h; ++y)
+            for (int px = 0; px < w; ++px) {
+                const uint32_t v = scaled[static_cast<size_t>(y) * w + px];
+                const int c[3] = {static_cast<int>(v >> 16 & 255), static_cast<int>(v >> 8 & 255),
+                                  static_cast<int>(v & 255)};
+                const bool in = px >= cx0 - 1 && px <= cx1 && y >= cy0 - 1 && y <= cy1;
+                for (int k = 0; k < 3; ++k)
+                    if (got.at(px, y, k) != c[k]) ++(in ? inside : outside);
+            }
+    };
+    // Once the program shows its prompt, the blink comes and goes over it a few times.
+    long outside = -1, inside = -1;
+    ASSERT_TRUE(wait_for(
+        [&] {
+            const auto got = window_shot(x, wid, dir.path);
+            if (got) differing(*got, outside, inside);
+            return outside == 0 && inside == 0;
+        },
+        60))
+        << outside << " channels off outside the cursor's cell, " << inside << " within";
+    bool shown = false, gone_again = false;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (!gone_again && std::chrono::steady_clock::now() < end) {
+        const auto got = window_shot(x, wid, dir.path);
+        ASSERT_TRUE(got.has_value());
+        differing(*got, outside, inside);
+        EXPECT_EQ(outside, 0) << "channels off outside the cursor's cell";
+        if (inside != 0) shown = true;
+        gone_again = shown && inside == 0;
+    }
+    EXPECT_TRUE(shown) << "the cursor never showed";
+    EXPECT_TRUE(gone_again) << "the picture never came back whole where the cursor was";
+    game->signal(SIGTERM);
+    EXPECT_EQ(game->wait(60), 0);
 }
 
 // The mouse driver keeps the pointer inside the range the program set, whichever path
@@ -462,44 +553,79 @@ TEST(AudioDevice, AToneQueuedBeforeTheDeviceOpensSoundsFromItsStart) {
 // The window reaches its display once: it keeps the connections SDL's X11 driver opens
 // for it (two), and none is opened and closed before them, as a probe of the display
 // would be. On a display that no graphics card draws (this X server offers no direct
-// rendering), it makes no OpenGL context to find that out: no OpenGL library is loaded.
+// rendering), it makes no OpenGL context to find that out: no OpenGL library is loaded;
+// nor where the user names SDL's software renderer.
 TEST(WindowOnXvfb, ReachesTheDisplayOnceAndLoadsNoOpenGLWhereNoCardDraws) {
     GAMEPACK_NEED_FRONT_ENDS("sdl");
     GAMEPACK_NEED_CLIENTS("xvfb-run", "xauth", "xdotool");
     TempDir dir;
     XServer x(dir.path, "1280x1024x24", "-audit 2");  // connections and disconnections logged
     ASSERT_TRUE(x.ok()) << x.why_not();
-    auto card = x.start(dir.path, window_env(dir.path) + quote(program("testcard").string()));
-    const std::string wid = focused_window(x, "testcard");
-    ASSERT_FALSE(wid.empty()) << "no window: " << read_file(dir.path / "err");
-    const std::string maps = read_file("/proc/" + std::to_string(card->pid()) + "/maps");
-    ASSERT_FALSE(maps.empty());
-    for (const char* library : {"libGL.so", "libGLX", "libEGL", "_dri.so"})
-        EXPECT_EQ(maps.find(library), std::string::npos) << library << " is loaded";
+    for (const std::string renderer : {"", "SDL_RENDER_DRIVER=software "}) {
+        SCOPED_TRACE(renderer.empty() ? "default renderer" : renderer);
+        auto card = x.start(dir.path,
+                            window_env(dir.path) + renderer + quote(program("testcard").string()));
+        const std::string wid = focused_window(x, "testcard");
+        ASSERT_FALSE(wid.empty()) << "no window: " << read_file(dir.path / "err");
+        const std::string maps = read_file("/proc/" + std::to_string(card->pid()) + "/maps");
+        ASSERT_FALSE(maps.empty());
+        for (const char* library : {"libGL.so", "libGLX", "libEGL", "_dri.so"})
+            EXPECT_EQ(maps.find(library), std::string::npos) << library << " is loaded";
 
-    // "client N connected from local host ( uid=U gid=G pid=P )", "client N disconnected";
-    // a client's number is used again once it has gone.
-    const std::string ours = "pid=" + std::to_string(card->pid()) + " ";
-    std::set<std::string> clients;
-    int opened = 0, closed = 0;
-    for (const std::string& line : lines_of(x.log())) {
-        const auto at = line.find("client ");
-        if (at == std::string::npos) continue;
-        std::istringstream words(line.substr(at + 7));
-        std::string number, what;
-        words >> number >> what;
-        if (what == "connected" && line.find(ours) != std::string::npos) {
-            clients.insert(number);
-            ++opened;
-        } else if (what == "disconnected" && clients.erase(number) > 0) {
-            ++closed;
+        // "client N connected from local host ( uid=U gid=G pid=P )", "client N
+        // disconnected"; a client's number is used again once it has gone.
+        const std::string ours = "pid=" + std::to_string(card->pid()) + " ";
+        std::set<std::string> clients;
+        int opened = 0, closed = 0;
+        for (const std::string& line : lines_of(x.log())) {
+            const auto at = line.find("client ");
+            if (at == std::string::npos) continue;
+            std::istringstream words(line.substr(at + 7));
+            std::string number, what;
+            words >> number >> what;
+            if (what == "connected" && line.find(ours) != std::string::npos) {
+                clients.insert(number);
+                ++opened;
+            } else if (what == "disconnected" && clients.erase(number) > 0) {
+                ++closed;
+            }
         }
+        EXPECT_GE(opened, 1) << x.log();
+        EXPECT_LE(opened, 2) << x.log();
+        EXPECT_EQ(closed, 0) << x.log();
+        x.run("xdotool key Escape");
+        EXPECT_EQ(card->wait(60), 0);
     }
-    EXPECT_GE(opened, 1) << x.log();
-    EXPECT_LE(opened, 2) << x.log();
-    EXPECT_EQ(closed, 0) << x.log();
-    x.run("xdotool key Escape");
-    EXPECT_EQ(card->wait(60), 0);
+}
+
+// SDL's video start, while the window holds it to, asks the display SDL opens for the
+// atoms that it and the window ask for one by one, all at once as the display opens; a
+// video start not held to does not.
+TEST(WindowOnXvfb, SdlsVideoStartHasItsAtomsAskedAhead) {
+    GAMEPACK_NEED_FRONT_ENDS("sdl");
+    GAMEPACK_NEED_CLIENTS("xvfb-run", "xauth");
+#ifdef GAMEPACK_HAVE_SDL
+    TempDir dir;
+    XServer x(dir.path, "640x480x24");
+    ASSERT_TRUE(x.ok()) << x.why_not();
+    setenv("DISPLAY", x.display().c_str(), 1);
+    setenv("XAUTHORITY", x.authority().c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    no_session_bus_autolaunch();
+    for (const bool held : {true, false}) {
+        SCOPED_TRACE(held ? "held" : "not held");
+        {
+            std::optional<AtomsAskedAhead> ahead(std::in_place);
+            if (!held) ahead.reset();  // over before the video starts
+            ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        }
+        if (held)
+            EXPECT_GE(AtomsAskedAhead::asked(), 40u);
+        else
+            EXPECT_EQ(AtomsAskedAhead::asked(), 0u);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+#endif
 }
 
 // How the window ends. On a failure path it keeps the report on screen (the harness's

@@ -234,9 +234,17 @@ TEST(DebianPackage, DependsOnWhatTheProgramsLinkAndRunsUnpackedAnywhere) {
         for (const auto& line : gamepack::real_clients::lines_of(output_of("objdump -p " + file))) {
             const auto fields = words(line);
             if (fields.size() != 2 || fields[0] != "NEEDED") continue;
+            // "NAME => PATH (ADDRESS)"; the dynamic loader, which a program needs where its
+            // C++ run-time library is linked in, is "PATH (ADDRESS)".
             const size_t at = found.find(fields[1] + " => ");
-            ASSERT_NE(at, std::string::npos) << program << " needs " << fields[1];
-            paths.insert(words(found.substr(at + fields[1].size() + 4))[0]);
+            if (at != std::string::npos) {
+                paths.insert(words(found.substr(at + fields[1].size() + 4))[0]);
+                continue;
+            }
+            const size_t loader = found.find("/" + fields[1] + " (");
+            ASSERT_NE(loader, std::string::npos) << program << " needs " << fields[1];
+            const size_t from = found.find_last_of(" \t\n", loader);
+            paths.insert(found.substr(from + 1, loader + fields[1].size() + 1 - from - 1));
         }
     }
     for (const auto& path : paths) {

@@ -5,6 +5,10 @@
 #include <SDL_syswm.h>
 #include <dlfcn.h>
 
+#include <sstream>
+#include <string>
+#include <vector>
+
 namespace gamepack {
 
 namespace {
@@ -88,4 +92,70 @@ bool display_connection_lost() {
 #endif
 }
 
+namespace {
+
+bool g_asking_ahead = false;  // while an AtomsAskedAhead is held, until a display opens
+size_t g_asked = 0;
+
+#if defined(SDL_VIDEO_DRIVER_X11) && defined(GAMEPACK_HAVE_X11)
+// What SDL's X11 video start, its display bounds and its window ask for, in that order,
+// up to the window's first picture.
+constexpr const char* kSdlAtoms =
+    "WM_PROTOCOLS WM_DELETE_WINDOW WM_TAKE_FOCUS WM_NAME _NET_WM_STATE _NET_WM_STATE_HIDDEN "
+    "_NET_WM_STATE_FOCUSED _NET_WM_STATE_MAXIMIZED_VERT _NET_WM_STATE_MAXIMIZED_HORZ "
+    "_NET_WM_STATE_FULLSCREEN _NET_WM_STATE_ABOVE _NET_WM_STATE_SKIP_TASKBAR "
+    "_NET_WM_STATE_SKIP_PAGER _NET_WM_ALLOWED_ACTIONS _NET_WM_ACTION_FULLSCREEN _NET_WM_NAME "
+    "_NET_WM_ICON_NAME _NET_WM_ICON _NET_WM_PING _NET_WM_WINDOW_OPACITY _NET_WM_USER_TIME "
+    "_NET_ACTIVE_WINDOW _NET_FRAME_EXTENTS _SDL_WAKEUP UTF8_STRING PRIMARY XdndEnter "
+    "XdndPosition XdndStatus XdndTypeList XdndActionCopy XdndDrop XdndFinished XdndSelection "
+    "XKLAVIER_STATE _NET_SUPPORTING_WM_CHECK EDID _NET_WORKAREA _NET_WM_PID _NET_WM_WINDOW_TYPE "
+    "_NET_WM_WINDOW_TYPE_NORMAL _NET_WM_BYPASS_COMPOSITOR STRING XdndAware";
+
+// All of them in one exchange: the requests go out together and the answers come back
+// together, and the X library keeps every answer for the questions asked again.
+void ask_ahead(Display* display) {
+    std::vector<std::string> names;
+    std::istringstream words(kSdlAtoms);
+    for (std::string name; words >> name;) names.push_back(name);
+    std::vector<char*> asked;
+    for (std::string& name : names) asked.push_back(name.data());
+    std::vector<Atom> atoms(names.size());
+    const int n = static_cast<int>(asked.size());
+    if (XInternAtoms(display, asked.data(), n, False, atoms.data()) != 0) g_asked = names.size();
+}
+#endif
+
+}  // namespace
+
+AtomsAskedAhead::AtomsAskedAhead() {
+    g_asking_ahead = true;
+    g_asked = 0;
+}
+
+AtomsAskedAhead::~AtomsAskedAhead() {
+    g_asking_ahead = false;
+}
+
+size_t AtomsAskedAhead::asked() {
+    return g_asked;
+}
+
 }  // namespace gamepack
+
+#if defined(SDL_VIDEO_DRIVER_X11) && defined(GAMEPACK_HAVE_X11)
+// The program's own XOpenDisplay stands before the X library's, for SDL too (SDL's calls
+// into the library are bound to the first definition the program's libraries see): it
+// opens the display through the library's and, while atoms are to be asked ahead, asks
+// them of the first display it opens.
+extern "C" Display* XOpenDisplay(const char* name) {
+    using Open = Display* (*)(const char*);
+    static const auto library_open = reinterpret_cast<Open>(dlsym(RTLD_NEXT, "XOpenDisplay"));
+    if (library_open == nullptr) return nullptr;
+    Display* display = library_open(name);
+    if (display != nullptr && gamepack::g_asking_ahead) {
+        gamepack::g_asking_ahead = false;
+        gamepack::ask_ahead(display);
+    }
+    return display;
+}
+#endif

@@ -1,6 +1,9 @@
 #pragma once
 // The window's display connection: its file descriptor, so that an idle program can
-// wait on it directly instead of through the event loop's own polling; and its loss.
+// wait on it directly instead of through the event loop's own polling; its loss; and
+// the atoms SDL asks of it as it opens.
+#include <cstddef>
+
 struct SDL_Window;
 
 namespace gamepack {
@@ -18,5 +21,24 @@ int display_fd(SDL_Window* window);
 // hand the loss back).
 bool hand_back_display_loss(SDL_Window* window);
 bool display_connection_lost();
+
+// Held across SDL's video start. SDL asks its X display for some forty atoms (names
+// the server numbers) one at a time as its video starts and its window is made, each a
+// wait for the server's answer; the first display connection opened meanwhile, SDL's
+// own, is asked for all of them at once as it opens, and the X library then answers
+// SDL's questions from what it already knows. (A display of another kind, or an X
+// library that SDL reaches other than through the program's own symbols, goes
+// without: nothing else changes.)
+class AtomsAskedAhead {
+  public:
+    AtomsAskedAhead();
+    ~AtomsAskedAhead();
+    AtomsAskedAhead(const AtomsAskedAhead&) = delete;
+    AtomsAskedAhead& operator=(const AtomsAskedAhead&) = delete;
+
+    // How many atoms were asked ahead since the last of these was made (0 where no
+    // display opened while it was held, or none could be asked).
+    static size_t asked();
+};
 
 }  // namespace gamepack

@@ -28,6 +28,7 @@
 #include "console/render.h"
 #include "console/sdl/display_connection.h"
 #include "console/sdl/graphics_card.h"
+#include "console/sdl/input_method.h"
 #include "console/view/player_input.h"
 #include "console/view/view.h"
 
@@ -67,9 +68,16 @@ class VideoSubsystem {
   public:
     bool init() {
         no_session_bus_autolaunch();
+        InputMethodHeldBack input_method;
+        AtomsAskedAhead atoms;
         ok_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        input_method_held_back_ = input_method.held_back();
+        input_method_modifiers_ = input_method.modifiers();
         return ok_;
     }
+    // Whether the window opens the input method itself, and with what modifiers.
+    bool input_method_held_back() const { return input_method_held_back_; }
+    const std::string& input_method_modifiers() const { return input_method_modifiers_; }
     ~VideoSubsystem() {
         // Once the display has gone, closing SDL's other connection to it would meet
         // the loss where Xlib ends the process (that connection's loss is not handed
@@ -79,6 +87,8 @@ class VideoSubsystem {
 
   private:
     bool ok_ = false;
+    bool input_method_held_back_ = false;
+    std::string input_method_modifiers_;
 };
 
 // The cursor and editing keys, on their own keys and on the numeric keypad.
@@ -219,34 +229,32 @@ class SdlFrontEnd : public FrontEnd {
         }
         SDL_SetWindowMinimumSize(window_.get(), 160, 120);
         // A graphics card draws faster than the processor; OpenGL drawn by the processor
-        // (where no card is at hand) costs far more than SDL's own software path, and so
-        // does making an OpenGL context only to find that out. A renderer the user names
-        // is taken as it is.
-        const bool named = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
-        const bool card = named || graphics_card_draws(window_.get());
+        // (where no card is at hand) costs far more than scaling into the window's own
+        // pixels here, and so does making an OpenGL context only to find that out. A
+        // renderer the user names is taken as it is; SDL's software renderer, named,
+        // is the window's own pixels, drawn here (SDL would back them with OpenGL).
+        const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+        const bool named = driver != nullptr;
+        const bool card =
+            named ? SDL_strcasecmp(driver, "software") != 0 : graphics_card_draws(window_.get());
         if (card) {
             renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED));
             if (renderer_ && !named && rasterises_in_software(renderer_.get())) renderer_.reset();
         }
         if (!renderer_) {
-            // SDL's software path, which must not reach for OpenGL itself either.
+            // The window's own pixels, which must not reach for OpenGL either.
             if (!SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION))
                 SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-            renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
+            software_ = SDL_GetWindowSurface(window_.get()) != nullptr;
         }
-        if (!renderer_ && !card)
+        if (!renderer_ && !software_ && !card)
             renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED));
-        if (!renderer_) {
+        if (!renderer_ && !software_) {
             error = std::string("no renderer (") + SDL_GetError() + ")";
             return false;
         }
-        targets_ = SDL_RenderTargetSupported(renderer_.get()) == SDL_TRUE;
-        SDL_RendererInfo info{};
-        software_ = SDL_GetRendererInfo(renderer_.get(), &info) == 0 &&
-                    (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-        if (software_) {
-            choose_packing();
-        } else {
+        if (renderer_) {
+            targets_ = SDL_RenderTargetSupported(renderer_.get()) == SDL_TRUE;
             // The picture as the renderer takes it, to enlarge and filter there.
             picture_tex_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB24,
                                                  SDL_TEXTUREACCESS_STREAMING, view::kPictureWidth,
@@ -285,6 +293,7 @@ class SdlFrontEnd : public FrontEnd {
         maybe_present(pc);
         end_if_display_lost();
         speaker_.keep_up(pc.sound(), pc.timeline_us(), shown_);
+        if (shown_) open_input_method();
     }
 
     int64_t sound_needed_from_us(const Machine& pc) const override {
@@ -372,7 +381,32 @@ class SdlFrontEnd : public FrontEnd {
         flush_keypad(pc);
     }
 
+    // The input method SDL was kept from opening as it started, opened once the first
+    // picture (and the sound after it) is out.
+    void open_input_method() {
+        if (input_method_tried_) return;
+        input_method_tried_ = true;
+        if (!video_.input_method_held_back() ||
+            !input_method_.open(window_.get(), video_.input_method_modifiers()))
+            return;
+        input_method_.focus(SDL_GetKeyboardFocus() == window_.get());
+        // Its finished sequences come as messages of the window system.
+        SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    }
+
+    void typed(Machine& pc, std::string_view text) {
+        // A keypad key that brings a digit has Num Lock on: the digit is the key.
+        pending_keypad_.reset();
+        for (size_t pos = 0; pos < text.size();) input_.text(pc, decode_utf8(text, pos));
+    }
+
     void handle(Machine& pc, const SDL_Event& ev) {
+        if (ev.type == SDL_SYSWMEVENT) {
+            if (ev.syswm.msg == nullptr) return;
+            const std::string text = input_method_.composed(*ev.syswm.msg);
+            if (!text.empty()) typed(pc, text);
+            return;
+        }
         if (ev.type != SDL_TEXTINPUT && ev.type != SDL_TEXTEDITING) flush_keypad(pc);
         switch (ev.type) {
             case SDL_QUIT:
@@ -381,6 +415,9 @@ class SdlFrontEnd : public FrontEnd {
             case SDL_WINDOWEVENT:
                 if (ev.window.event == SDL_WINDOWEVENT_CLOSE)
                     pc.input(InputEvent::close());
+                else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                         ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                    input_method_.focus(ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
                 else if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                          ev.window.event == SDL_WINDOWEVENT_EXPOSED ||
                          ev.window.event == SDL_WINDOWEVENT_RESTORED)
@@ -392,13 +429,9 @@ class SdlFrontEnd : public FrontEnd {
                 scaled_valid_ = frame_valid_ = false;
                 frames_.redraw();
                 break;
-            case SDL_TEXTINPUT: {
-                // A keypad key that brings a digit has Num Lock on: the digit is the key.
-                pending_keypad_.reset();
-                const std::string_view text(ev.text.text);
-                for (size_t pos = 0; pos < text.size();) input_.text(pc, decode_utf8(text, pos));
+            case SDL_TEXTINPUT:
+                typed(pc, ev.text.text);
                 break;
-            }
             case SDL_KEYDOWN:
                 key_down(pc, ev.key.keysym);
                 break;
@@ -456,12 +489,25 @@ class SdlFrontEnd : public FrontEnd {
         input_.key(pc, key);
     }
 
+    // The window's size in pixels (which on some displays differ from its points).
+    void output_size(int& w, int& h) const {
+        if (renderer_) {
+            SDL_GetRendererOutputSize(renderer_.get(), &w, &h);
+            return;
+        }
+#if SDL_VERSION_ATLEAST(2, 26, 0)
+        SDL_GetWindowSizeInPixels(window_.get(), &w, &h);
+#else
+        SDL_GetWindowSize(window_.get(), &w, &h);
+#endif
+    }
+
     // Window pixels (in points) to the pointer on the picture; the driver keeps it within
     // the range the program set.
     void mouse_at(Machine& pc, int x, int y) {
         int ww = 0, wh = 0, ow = 0, oh = 0;
         SDL_GetWindowSize(window_.get(), &ww, &wh);
-        SDL_GetRendererOutputSize(renderer_.get(), &ow, &oh);
+        output_size(ow, oh);
         if (ww > 0 && wh > 0) {
             x = static_cast<int>(static_cast<long>(x) * ow / ww);
             y = static_cast<int>(static_cast<long>(y) * oh / wh);
@@ -486,7 +532,7 @@ class SdlFrontEnd : public FrontEnd {
                 int ox = 0, oy = 0, ww = 0, wh = 0, ow = 0, oh = 0;
                 view::to_window(layout_, m.x, m.y, ox, oy);
                 SDL_GetWindowSize(window_.get(), &ww, &wh);
-                SDL_GetRendererOutputSize(renderer_.get(), &ow, &oh);
+                output_size(ow, oh);
                 if (ow > 0 && oh > 0) {
                     ox = static_cast<int>(static_cast<long>(ox) * ww / ow);
                     oy = static_cast<int>(static_cast<long>(oy) * wh / oh);
@@ -499,7 +545,9 @@ class SdlFrontEnd : public FrontEnd {
     bool blinking(const Machine& pc) const {
         return pc.mode() == ScreenMode::kText && pc.cursor().visible && !pc.menu_open();
     }
-    bool blink_on(const Machine& pc) const { return (pc.frame_us() / kBlinkUs) % 2 == 0; }
+    bool blink_on(const Machine& pc) const {
+        return (pc.frame_us() / kBlinkUs) % 2 == 0;
+    }
 
     void maybe_present(Machine& pc) {
         const bool cursor_now = blinking(pc) && blink_on(pc);
@@ -526,9 +574,21 @@ class SdlFrontEnd : public FrontEnd {
         const FramePace::Frame frame = frames_.show(pc);
         const bool resend = frame.redraw;
         int ow = 0, oh = 0;
-        SDL_GetRendererOutputSize(renderer_.get(), &ow, &oh);
+        bool new_surface = false;
+        if (software_) {
+            // Made again after a change of size: what was drawn into it is gone.
+            SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
+            new_surface = surface != surface_;
+            surface_ = surface;
+            if (surface_ == nullptr) return;
+            ow = surface_->w;
+            oh = surface_->h;
+        } else {
+            SDL_GetRendererOutputSize(renderer_.get(), &ow, &oh);
+        }
         const view::Layout layout = view::fit(ow, oh);
-        const bool new_size = ow != frame_w_ || oh != frame_h_ || !(layout == layout_);
+        const bool new_size =
+            new_surface || ow != frame_w_ || oh != frame_h_ || !(layout == layout_);
         frame_w_ = ow;
         frame_h_ = oh;
         layout_ = layout;
@@ -538,7 +598,7 @@ class SdlFrontEnd : public FrontEnd {
                 changed.add(render_box(pc, picture_, box));
         }
         if (software_)
-            present_in_place(pc, new_size, resend, changed);
+            present_on_surface(pc, new_size, resend, changed);
         else
             present_rendered(pc, new_size, changed);
         if (!pointer_hidden_once_) {
@@ -550,63 +610,66 @@ class SdlFrontEnd : public FrontEnd {
         pumped_us_ = -1;  // presenting can read events off the connection: look again soon
     }
 
-    // SDL's software renderer draws straight into the window, whose pixels last from one
-    // frame to the next: the frame is scaled here, only where the picture changed, and
-    // only that part and the cursor's cells (where it was, where it is) are sent.
-    void present_in_place(Machine& pc, bool new_size, bool resend, const Region& changed) {
-        SDL_Renderer* r = renderer_.get();
-        if (new_size || !frame_) {
-            frame_.reset(SDL_CreateTexture(r, packing_format_, SDL_TEXTUREACCESS_STREAMING,
-                                           frame_w_, frame_h_));
-            if (!frame_ && packing_format_ != SDL_PIXELFORMAT_ARGB8888) {
-                packing_format_ = SDL_PIXELFORMAT_ARGB8888;
-                packing_ = view::Packing{};
-                frame_.reset(SDL_CreateTexture(r, packing_format_, SDL_TEXTUREACCESS_STREAMING,
-                                               frame_w_, frame_h_));
-            }
-            if (frame_) SDL_SetTextureBlendMode(frame_.get(), SDL_BLENDMODE_NONE);
+    // Without a graphics card the frame is scaled straight into the window's own
+    // pixels, which last from one frame to the next: only where the picture changed and
+    // where the cursor was and is, and only those parts are sent.
+    void present_on_surface(Machine& pc, bool new_size, bool resend, const Region& changed) {
+        if (new_size) {
+            choose_packing(surface_->format);
             scaler_ = view::Scaler::of(layout_);
             frame_valid_ = false;
         }
-        if (!frame_) return;
         std::vector<SDL_Rect> sent;
         if (!frame_valid_) {
-            scale_into_frame(Box{0, 0, frame_w_, frame_h_});
+            scale_onto_surface(Box{0, 0, frame_w_, frame_h_});
             frame_valid_ = true;
             resend = true;
         } else {
+            // The picture again where the cursor was, and where it changed.
+            if (cursor_drawn_ && !SDL_RectEmpty(&cursor_rect_)) {
+                scale_onto_surface(box_of(cursor_rect_));
+                sent.push_back(cursor_rect_);
+            }
             for (const Box& part : changed) {
                 const Box box = scaler_.window_box(part);
                 if (box.empty()) continue;
-                scale_into_frame(box);
+                scale_onto_surface(box);
                 sent.push_back(rect_of(box));
             }
         }
-        SDL_SetRenderTarget(r, nullptr);
-        const bool cursor_was = cursor_drawn_;
         cursor_drawn_ = blinking(pc) && blink_on(pc);
-        if (resend) {
-            SDL_RenderCopy(r, frame_.get(), nullptr, nullptr);
-            if (cursor_drawn_) draw_cursor(pc);
-            SDL_RenderPresent(r);
-            return;
+        if (cursor_drawn_) {
+            sent.push_back(cursor_cell(pc));
+            draw_cursor(pc);
         }
-        if (cursor_was) sent.push_back(cursor_rect_);
-        if (cursor_drawn_) sent.push_back(cursor_cell(pc));
-        if (sent.empty()) return;
-        for (const SDL_Rect& part : sent) SDL_RenderCopy(r, frame_.get(), &part, &part);
-        if (cursor_drawn_) draw_cursor(pc);
-        SDL_RenderFlush(r);
-        SDL_UpdateWindowSurfaceRects(window_.get(), sent.data(), static_cast<int>(sent.size()));
+        if (resend)
+            SDL_UpdateWindowSurface(window_.get());
+        else if (!sent.empty())
+            SDL_UpdateWindowSurfaceRects(window_.get(), sent.data(), static_cast<int>(sent.size()));
     }
 
-    void scale_into_frame(const Box& box) {
-        const SDL_Rect part = rect_of(box);
-        void* pixels = nullptr;
-        int pitch = 0;
-        if (SDL_LockTexture(frame_.get(), &part, &pixels, &pitch) != 0) return;
-        view::scale(picture_, scaler_, box, packing_, static_cast<uint32_t*>(pixels), pitch / 4);
-        SDL_UnlockTexture(frame_.get());
+    // The window pixels of `box` from the picture: straight into the window's pixels
+    // where they are of 32 bits each, otherwise through a copy the window converts.
+    void scale_onto_surface(const Box& box) {
+        SDL_Surface* s = surface_;
+        const int w = box.right - box.left, h = box.bottom - box.top;
+        if (packed_directly_) {
+            if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return;
+            auto* row = static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(box.top) * s->pitch;
+            view::scale(picture_, scaler_, box, packing_,
+                        reinterpret_cast<uint32_t*>(row) + box.left, s->pitch / 4);
+            if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+            return;
+        }
+        staging_.resize(static_cast<size_t>(w) * h);
+        view::scale(picture_, scaler_, box, packing_, staging_.data(), w);
+        SDL_Surface* part = SDL_CreateRGBSurfaceWithFormatFrom(staging_.data(), w, h, 32, w * 4,
+                                                               SDL_PIXELFORMAT_ARGB8888);
+        if (part == nullptr) return;
+        SDL_SetSurfaceBlendMode(part, SDL_BLENDMODE_NONE);
+        SDL_Rect to = rect_of(box);
+        SDL_BlitSurface(part, nullptr, s, &to);
+        SDL_FreeSurface(part);
     }
 
     // Renderers that draw elsewhere (a graphics card): the picture's changed part is
@@ -687,6 +750,9 @@ class SdlFrontEnd : public FrontEnd {
     static SDL_Rect rect_of(const Box& b) {
         return SDL_Rect{b.left, b.top, b.right - b.left, b.bottom - b.top};
     }
+    static Box box_of(const SDL_Rect& r) {
+        return Box{r.x, r.y, r.x + r.w, r.y + r.h};
+    }
 
     // The window pixels of the cursor's cell, with a pixel more on each side where the
     // scaling blends the cell's edges; kept as the place the cursor was drawn.
@@ -705,25 +771,23 @@ class SdlFrontEnd : public FrontEnd {
     void draw_cursor(const Machine& pc) {
         const auto box = view::cursor_box(layout_, pc);
         if (!box) return;
-        SDL_SetRenderDrawColor(renderer_.get(), box->colour.r, box->colour.g, box->colour.b, 255);
         const SDL_Rect rect{box->x, box->y, box->w, box->h};
+        if (software_) {
+            SDL_FillRect(surface_, &rect,
+                         SDL_MapRGB(surface_->format, box->colour.r, box->colour.g, box->colour.b));
+            return;
+        }
+        SDL_SetRenderDrawColor(renderer_.get(), box->colour.r, box->colour.g, box->colour.b, 255);
         SDL_RenderFillRect(renderer_.get(), &rect);
     }
 
-    // The frame scaled here takes the window's own 32-bit format where it has one, so
-    // that copying it into the window moves bytes only.
-    void choose_packing() {
-        const Uint32 format = SDL_GetWindowPixelFormat(window_.get());
-        if (format == SDL_PIXELFORMAT_UNKNOWN || SDL_ISPIXELFORMAT_INDEXED(format) ||
-            SDL_BYTESPERPIXEL(format) != 4)
-            return;
-        SDL_PixelFormat* f = SDL_AllocFormat(format);
-        if (f == nullptr) return;
-        if (f->Rloss == 0 && f->Gloss == 0 && f->Bloss == 0) {
-            packing_format_ = format;
-            packing_ = view::Packing{f->Rshift, f->Gshift, f->Bshift, f->Amask};
-        }
-        SDL_FreeFormat(f);
+    // The frame is scaled straight into the window's pixels where they hold 32 bits
+    // without loss; otherwise into a copy of SDL's 32 bits that the window converts.
+    void choose_packing(const SDL_PixelFormat* f) {
+        packed_directly_ = f->BytesPerPixel == 4 && !SDL_ISPIXELFORMAT_INDEXED(f->format) &&
+                           f->Rloss == 0 && f->Gloss == 0 && f->Bloss == 0;
+        packing_ = packed_directly_ ? view::Packing{f->Rshift, f->Gshift, f->Bshift, f->Amask}
+                                    : view::Packing{};
     }
 
     // F12: a PNG of the picture, beside the score files; nothing shows on the screen.
@@ -756,19 +820,23 @@ class SdlFrontEnd : public FrontEnd {
     std::string title_;
     VideoSubsystem video_;
     WindowPtr window_;
+    WindowInputMethod input_method_;  // after the window: its context goes first
+    bool input_method_tried_ = false;
     RendererPtr renderer_;
     TexturePtr picture_tex_;
     TexturePtr scaled_;  // the picture enlarged by whole factors
     TexturePtr frame_;   // the finished window contents, without the cursor
     int frame_w_ = 0, frame_h_ = 0;
     bool targets_ = false;
-    bool software_ = false;  // SDL's software renderer: the window's pixels last
+    bool software_ = false;           // drawn into the window's own pixels (no renderer): they last
+    SDL_Surface* surface_ = nullptr;  // the window's pixels (the window's own)
+    bool packed_directly_ = false;
+    std::vector<uint32_t> staging_;  // where the window's pixels are not of 32 bits
     bool picture_valid_ = false;
     bool scaled_valid_ = false;
     bool frame_valid_ = false;
-    view::Scaler scaler_;  // how the window shows the picture, at its size now
-    Uint32 packing_format_ = SDL_PIXELFORMAT_ARGB8888;  // of the frame scaled here
-    view::Packing packing_;
+    view::Scaler scaler_;               // how the window shows the picture, at its size now
+    view::Packing packing_;             // of the frame scaled here
     SDL_Rect cursor_rect_{0, 0, 0, 0};  // where the cursor was drawn last
     int display_fd_ = -1;     // the display connection, where it can be waited on directly
     int64_t pumped_us_ = -1;  // when events were last read from the display

@@ -115,8 +115,27 @@ void span(const std::vector<Blend>& blends, int from, int to, int& lo, int& hi) 
     hi = static_cast<int>(last - blends.begin());
 }
 
+// Two packed pixels mixed byte by byte, `weight` (0-256) of the second: each byte
+// (a * (256 - weight) + b * weight + 128) / 256, two bytes at a time, each in a lane of
+// 16 bits that the largest sum (255 * 256 + 128) still fits.
 uint32_t mix(uint32_t a, uint32_t b, int weight) {
-    return (a * static_cast<uint32_t>(256 - weight) + b * static_cast<uint32_t>(weight) + 128) >> 8;
+    const auto wb = static_cast<uint32_t>(weight), wa = 256 - wb;
+    constexpr uint32_t kEven = 0x00ff00ff, kRound = 0x00800080;
+    const uint32_t even = ((a & kEven) * wa + (b & kEven) * wb + kRound) >> 8 & kEven;
+    const uint32_t odd = (((a >> 8) & kEven) * wa + ((b >> 8) & kEven) * wb + kRound) & ~kEven;
+    return even | odd;
+}
+
+// Two rows of packed pixels mixed into `out`, `weight` of the second: byte by byte as
+// mix() does, in 16 bits each (255 * 256 + 128 still fits), which the compiler turns
+// into vector instructions.
+void mix_rows(const uint32_t* a, const uint32_t* b, int n, int weight, uint32_t* out) {
+    const auto* __restrict x = reinterpret_cast<const uint8_t*>(a);
+    const auto* __restrict y = reinterpret_cast<const uint8_t*>(b);
+    auto* __restrict z = reinterpret_cast<uint8_t*>(out);
+    const auto wb = static_cast<uint16_t>(weight), wa = static_cast<uint16_t>(256 - weight);
+    for (int i = 0; i < 4 * n; ++i)
+        z[i] = static_cast<uint8_t>(static_cast<uint16_t>(x[i] * wa + y[i] * wb + 128) >> 8);
 }
 
 }  // namespace
@@ -138,26 +157,44 @@ void scale(const std::vector<Rgb>& picture, const Scaler& s, const Box& box, con
     const int from = std::clamp(l.x, box.left, box.right);
     const int to = std::clamp(l.x + l.w, from, box.right);
     const int before = from - box.left, across = to - from, after = box.right - to;
-    // A picture row blended across the columns, kept for the window rows that take
-    // from it (each blends two neighbouring picture rows, and they move down slowly).
+    // The columns of the picture the box's columns take from.
+    const Blend* columns = s.columns.data() + (from - l.x);
+    int first = kPictureWidth, last = 0;
+    if (across > 0) {
+        first = columns[0].first;
+        last = columns[across - 1].second + 1;
+    }
+    // A picture row packed and blended across the columns, kept for the window rows
+    // that take from it (each blends two neighbouring picture rows, and they move down
+    // slowly). Packing first and mixing the packed bytes gives what mixing each colour
+    // and packing after does: every byte is mixed alone.
     struct Across {
         int row = -1;
-        std::vector<Rgb> pixels;
+        std::vector<uint32_t> pixels;
     };
     Across upper, lower;
     upper.pixels.resize(static_cast<size_t>(across));
     lower.pixels.resize(static_cast<size_t>(across));
+    // Where each column shows a column of its own (the area 640 pixels wide), the row
+    // is packed straight in.
+    bool one_to_one = last - first == across;
+    for (int i = 0; i < across && one_to_one; ++i)
+        one_to_one = columns[i].first == first + i && columns[i].weight == 0;
+    std::vector<uint32_t> packed(one_to_one ? 0 : static_cast<size_t>(std::max(last - first, 0)));
     const auto blend_row = [&](int row, Across& a) {
         a.row = row;
         const Rgb* line = &picture[static_cast<size_t>(row) * kPictureWidth];
+        uint32_t* packed_to = one_to_one ? a.pixels.data() : packed.data();
+        for (int x = first; x < last; ++x)
+            packed_to[x - first] = p.pack(line[x].r, line[x].g, line[x].b);
+        if (one_to_one) return;
+        uint32_t* dst = a.pixels.data();
         for (int i = 0; i < across; ++i) {
-            const Blend& bx = s.columns[static_cast<size_t>(from + i - l.x)];
-            const Rgb c = line[bx.first], d = line[bx.second];
-            a.pixels[static_cast<size_t>(i)] =
-                bx.weight == 0 ? c
-                               : Rgb{static_cast<uint8_t>(mix(c.r, d.r, bx.weight)),
-                                     static_cast<uint8_t>(mix(c.g, d.g, bx.weight)),
-                                     static_cast<uint8_t>(mix(c.b, d.b, bx.weight))};
+            const Blend& bx = columns[i];
+            const uint32_t c = packed[static_cast<size_t>(bx.first - first)];
+            dst[i] = bx.weight == 0
+                         ? c
+                         : mix(c, packed[static_cast<size_t>(bx.second - first)], bx.weight);
         }
     };
     const auto take = [&](int row, Across& a, Across& other) {
@@ -178,16 +215,11 @@ void scale(const std::vector<Rgb>& picture, const Scaler& s, const Box& box, con
         px = std::fill_n(px, before, black);
         take(by.first, upper, lower);
         if (by.weight == 0) {
-            for (const Rgb& a : upper.pixels) *px++ = p.pack(a.r, a.g, a.b);
+            px = std::copy(upper.pixels.begin(), upper.pixels.end(), px);
         } else {
             take(by.second, lower, upper);
-            for (int i = 0; i < across; ++i) {
-                const Rgb a = upper.pixels[static_cast<size_t>(i)],
-                          b = lower.pixels[static_cast<size_t>(i)];
-                *px++ = p.pack(static_cast<int>(mix(a.r, b.r, by.weight)),
-                               static_cast<int>(mix(a.g, b.g, by.weight)),
-                               static_cast<int>(mix(a.b, b.b, by.weight)));
-            }
+            mix_rows(upper.pixels.data(), lower.pixels.data(), across, by.weight, px);
+            px += across;
         }
         std::fill_n(px, after, black);
     }
