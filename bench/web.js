@@ -1,11 +1,16 @@
 #!/usr/bin/env node
 // The page's figures (bench/run starts it), each beside its budget: the size of each
 // program's files (its module, script and data) compressed as the page's server sends
-// them; the time from opening the page on a game to its first picture; and the CPU of
-// the browser's processes while a game waits for a key, measured in the same run as a
-// page of xterm.js whose cursor blinks at a prompt. Headless Chromium (Debian's)
-// through the Playwright client that the page's tests install in tests/web; xterm.js
-// from this folder's npm packages (the set-up installs them).
+// them; the time from opening the page on a game to its first picture, and where that
+// time went (when each file had come, and the page's marks); and the CPU of the
+// browser's processes while a game waits for a key, measured in the same run as a page
+// of xterm.js whose cursor blinks at a prompt. Headless Chromium (Debian's) through the
+// Playwright client that the page's tests install in tests/web; xterm.js from this
+// folder's npm packages (the set-up installs them).
+//   node bench/web.js [SECONDS]    SECONDS: the idle figures' windows (10)
+// GAMEPACK_WEB_PAGE names the page to measure (build-web/page); GAMEPACK_WEB_BESIDE
+// others (apart with ':') whose first pictures are measured in the same run, in turn
+// with it.
 'use strict';
 const fs = require('node:fs');
 const os = require('node:os');
@@ -95,6 +100,46 @@ function xtermPage() {
   return folder;
 }
 
+// Opens the page at `url` on `game` in a fresh context (nothing cached) and waits for
+// its first picture: its time from the opening of the page, and what the browser's
+// timeline holds by then (when the page's files came, and the page's own marks).
+async function firstPicture(browser, url, game) {
+  const page = await web.openPage(browser);
+  await page.goto(url + '#' + game);
+  await web.waitForFrames(page);
+  const seen = await page.evaluate(() => {
+    const at = {};
+    const navigation = performance.getEntriesByType('navigation')[0];
+    at['index.html'] = navigation.responseEnd;
+    for (const e of performance.getEntriesByType('resource')) {
+      const name = e.name.replace(/^.*\//, '');
+      if (!(name in at)) at[name] = e.responseEnd;
+    }
+    for (const e of performance.getEntriesByType('mark')) at[e.name] = e.startTime;
+    return { first: window.gamepackPage.firstFrameAtMs, at: at };
+  });
+  await page.context().close();
+  return seen;
+}
+
+// The medians of the moments a page's runs saw, in the order they come: the page's own
+// files arriving, the program's files, its module compiled and started (the page's
+// marks, where it sets them), its first picture.
+function breakdown(runs, game) {
+  const steps = [['index.html', 'index.html'], ['page.css', 'page.css'], ['page.js', 'page.js'],
+    [game + '.js', 'the program\'s script'], [game + '.wasm', 'module'], [game + '.data', 'data file'],
+    ['gamepack-script', 'script run'], ['gamepack-compiled', 'module compiled'],
+    ['gamepack-instantiated', 'module started']];
+  const parts = [];
+  for (const [key, what] of steps) {
+    const times = runs.map((r) => r.at[key]).filter((t) => t !== undefined).sort((a, b) => a - b);
+    if (times.length === runs.length) parts.push(what + ' ' + Math.round(times[Math.floor(times.length / 2)]));
+  }
+  const firsts = runs.map((r) => r.first).sort((a, b) => a - b);
+  parts.push('first picture ' + Math.round(firsts[Math.floor(firsts.length / 2)]));
+  return parts.join(', ') + ' ms from the opening of the page (medians; a file: when it had arrived)';
+}
+
 function sizes() {
   // A program's files as the page's server sends them: gzip at its best (what the
   // budget counts); brotli beside it, as a server that keeps it would send them.
@@ -139,20 +184,34 @@ async function main() {
   const xtermServer = xtermFolder ? await web.servePage(xtermFolder) : null;
   try {
     // The first picture: a fresh context each time (nothing cached), the page opened
-    // on the game; the median of five.
-    for (const game of games) {
-      const times = [];
-      for (let i = 0; i < 5; i++) {
-        const page = await web.openPage(browser);
-        await page.goto(server.url + '#' + game);
-        await web.waitForFrames(page);
-        times.push((await web.pageState(page)).firstFrameAtMs);
-        await page.context().close();
+    // on the game; the median of five. With GAMEPACK_WEB_BESIDE naming the pages of
+    // other builds (an older commit's build-web/page, say; several apart with ':'),
+    // those pages are served as well and opened in turn with this one, and their
+    // figures are printed beside.
+    const besidePaths = (process.env.GAMEPACK_WEB_BESIDE || '').split(':').filter((p) => p);
+    const beside = [];
+    try {
+      for (const folder of besidePaths) beside.push(await web.servePage(folder));
+      for (const game of games) {
+        const runs = { mine: [], beside: beside.map(() => []) };
+        for (let i = 0; i < 5; i++) {
+          runs.mine.push(await firstPicture(browser, server.url, game));
+          for (let b = 0; b < beside.length; b++) runs.beside[b].push(await firstPicture(browser, beside[b].url, game));
+        }
+        const times = runs.mine.map((r) => r.first).sort((a, b) => a - b);
+        console.log('web first picture, ' + game + ': ' + Math.round(times[2]) + ' ms from opening the page ' +
+          '(median of 5, served from localhost; ' + times.map(Math.round).join(', ') + ' ms; budget 150 ms; ' +
+          'the emulator for the web: 449 ms)');
+        console.log('web first picture, ' + game + ', where the time goes: ' + breakdown(runs.mine, game));
+        for (let b = 0; b < beside.length; b++) {
+          const others = runs.beside[b].map((r) => r.first).sort((x, y) => x - y);
+          console.log('web first picture, ' + game + ', beside it ' + besidePaths[b] + ': ' +
+            Math.round(others[2]) + ' ms (median of 5, opened in turn with this page; ' +
+            others.map(Math.round).join(', ') + ' ms); ' + breakdown(runs.beside[b], game));
+        }
       }
-      times.sort((a, b) => a - b);
-      console.log('web first picture, ' + game + ': ' + Math.round(times[2]) + ' ms from opening the page ' +
-        '(median of 5, served from localhost; ' + times.map(Math.round).join(', ') + ' ms; budget 150 ms; ' +
-        'the emulator for the web: 449 ms)');
+    } finally {
+      for (const other of beside) other.stop();
     }
 
     // Idle: a page of xterm.js at a prompt with its cursor blinking, then each game where

@@ -1,5 +1,5 @@
 # The page (an Emscripten build): one module for each program, NAME.js with NAME.wasm
-# and NAME.data (its data file), beside the page's own files in build-web/page/.
+# (which holds its data file), beside the page's own files in build-web/page/.
 
 # Waiting (Asyncify). A program runs top to bottom; where it waits, its whole call
 # stack is unwound, the browser has its turn, and the stack is wound up again. Asyncify
@@ -37,7 +37,7 @@
 #   there too (ctest -L web: web.checked.*).
 # Patterns are matched against the functions' readable (demangled) names; * matches any
 # text.
-set(GAMEPACK_WEB_WAIT_IMPORTS gamepack_web_wait gamepack_web_open_storage gamepack_web_load_storage
+set(GAMEPACK_WEB_WAIT_IMPORTS gamepack_web_wait gamepack_web_storage_read gamepack_web_load_storage
     gamepack_web_save_storage gamepack_web_lock_storage)
 set(GAMEPACK_WEB_NEVER_WAITS
   # The standard library, but for std::function's call (std::__2::__function), which
@@ -88,7 +88,9 @@ set(GAMEPACK_WEB_NEVER_WAITS
   "gamepack::(anonymous namespace)::parse_civil*"
   "gamepack::(anonymous namespace)::unescape*"
   "gamepack::(anonymous namespace)::escape_name*" "gamepack::(anonymous namespace)::fields*"
-  "gamepack::(anonymous namespace)::temp_file_writer*")
+  "gamepack::(anonymous namespace)::temp_file_writer*"
+  # Sorting by comparisons that never wait.
+  "void std::__2::__stable_sort*" "void std::__2::__inplace_merge*")
 
 list(JOIN GAMEPACK_WEB_NEVER_WAITS "\n" never_waits)
 set(GAMEPACK_WEB_NEVER_WAITS_FILE ${CMAKE_BINARY_DIR}/asyncify-never-waits.txt)
@@ -114,6 +116,17 @@ function(gamepack_web_module name)
     "-sEXPORTED_RUNTIME_METHODS=['FS','ENV']"
     -lidbfs.js)
   set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${GAMEPACK_WEB_NEVER_WAITS_FILE})
+  gamepack_web_drop_data_file(${name} ${CMAKE_BINARY_DIR}/page)
+endfunction()
+
+# A tree built before the modules held their data files has NAME.data beside them,
+# which the service worker would keep.
+function(gamepack_web_drop_data_file target folder)
+  get_target_property(output ${target} OUTPUT_NAME)
+  if(NOT output)
+    set(output ${target})
+  endif()
+  add_custom_command(TARGET ${target} POST_BUILD COMMAND ${CMAKE_COMMAND} -E rm -f ${folder}/${output}.data)
 endfunction()
 
 # The page's own files (web/), copied beside the modules, and the service worker that
@@ -168,6 +181,7 @@ function(gamepack_web_page)
     target_link_options(${program}_checked PRIVATE -sASSERTIONS=1)
     set_target_properties(${program}_checked PROPERTIES OUTPUT_NAME ${program}
                           RUNTIME_OUTPUT_DIRECTORY ${checked_dir})
+    gamepack_web_drop_data_file(${program}_checked ${checked_dir})
     add_dependencies(${program}_checked ${program})
     list(APPEND twins ${program}_checked)
   endforeach()

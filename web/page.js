@@ -70,6 +70,7 @@
     frames: 0,          // frames drawn since the program started
     firstFrameMs: null, // from the start of the program to its first picture
     firstFrameAtMs: null, // from the opening of the page to its first picture
+    storageRead: false, // the program's storage is read in (it goes on after its first picture)
     exitStatus: null,   // how the last program ended
     resumed: 0,         // saves loaded whose game went on live, since the program started
     saved: [],          // score files written out to the browser's storage
@@ -414,7 +415,12 @@
     }
     if (state.frames === 0) {
       state.firstFrameMs = performance.now() - startedMs;
-      if (state.firstFrameAtMs === null) state.firstFrameAtMs = performance.now();
+      if (state.firstFrameAtMs === null) {
+        state.firstFrameAtMs = performance.now();
+        performance.mark('gamepack-first-picture');
+      }
+      // The bar's words follow the first picture of a page opened on a program.
+      document.documentElement.classList.remove('opening');
       // The audio output takes a moment to open: once the first picture shows. The
       // click that started the game lets it sound; a game opened by its address
       // sounds from the first key or click.
@@ -504,6 +510,9 @@
     saved: function (path) {
       state.saved.push(path);
     },
+    storageRead: function () {
+      state.storageRead = true;
+    },
     resumed: function () {
       state.resumed++;
     },
@@ -525,6 +534,7 @@
     if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
     gameSection.hidden = true;
     list.hidden = false;
+    document.documentElement.classList.remove('opening');
     if (location.hash) history.replaceState(null, '', location.pathname + location.search);
     if (newBuild) {
       location.reload();
@@ -538,29 +548,18 @@
     else offerLastGames();
   }
 
-  function loadScript(name) {
-    const factory = window['gamepack_' + name];
-    if (factory) return Promise.resolve(factory);
-    return new Promise(function (resolve, reject) {
-      const script = document.createElement('script');
-      script.src = name + '.js';
-      script.onload = () => resolve(window['gamepack_' + name]);
-      script.onerror = () => reject(new Error('cannot load ' + name + '.js'));
-      document.head.appendChild(script);
-    });
-  }
-
   // Starts the program `name` in place, from the save `save` (its bytes) when given: the
   // list gives way to its canvas, and when the program ends the list comes back.
   function start(name, save) {
     if (state.game) return;
     startedMs = performance.now();
-    const loading = loadScript(name);
+    const files = gamepackFetch(name);
     audioEnd = 0;
     audioSample = 0;
     state.game = name;
     state.frames = 0;
     state.firstFrameMs = null;
+    state.storageRead = false;
     state.exitStatus = null;
     state.resumed = 0;
     state.audio = [];
@@ -581,10 +580,21 @@
     drawnPlace = '';
     cursor.hidden = true;
     showCursor(null);
-    loading.then(function (factory) {
-      return factory({
+    files.script.then(function () {
+      return window['gamepack_' + name]({
         canvas: canvas,
         gamepackHost: host,
+        // The module as index.html's gamepackFetch compiled it.
+        instantiateWasm: function (imports, receive) {
+          files.module.then((module) => WebAssembly.instantiate(module, imports).then((instance) => {
+            performance.mark('gamepack-instantiated');
+            receive(instance, module);
+          })).catch(function (error) {
+            report('Cannot start ' + name + ': ' + error);
+            showList();
+          });
+          return {};
+        },
         arguments: [],
         // A save goes on as GAMEPACK_LOAD loads it, in every front end.
         preRun: [function (module) {

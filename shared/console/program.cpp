@@ -271,10 +271,12 @@ int run_program_once(const std::string& name, int argc, char** argv,
                                                  /*pictures=*/chosen.name != "terminal",
                                                  /*last_game=*/chosen.name != "headless"});
             pc.attach_menu(&menu);
-            if (!load && menu.last_game_waiting()) pc.open_menu_at_start();
             std::shared_ptr<const Save> restart;
             try {
                 chosen.front_end->attach(pc);
+                // Once attached: the page's front end reads its storage in there, after
+                // the first picture, and the last game waits in it.
+                if (!load && menu.last_game_waiting()) pc.open_menu_at_start();
                 body(pc);
             } catch (const ProgramRestart& r) {
                 restart = r.save;

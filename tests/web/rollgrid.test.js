@@ -64,7 +64,7 @@ test('Rollgrid plays to its score box, and the score is kept after a reload', as
   await page.clock.resume();
   await page.reload();
   await page.click('button[data-game=rollgrid]');
-  // Its first picture comes once its storage is read in.
+  // It goes on from its first picture once its storage is read in (waitForFrames).
   await web.waitForFrames(page);
   await page.waitForFunction(() => window.gamepackModule, null, { timeout: 20000 });
   const kept = await page.evaluate(() => Array.from(
@@ -79,7 +79,7 @@ test('Rollgrid plays to its score box, and the score is kept after a reload', as
 async function storedScores(context, url) {
   const page = await context.newPage();
   await page.goto(url + '#rollgrid');
-  await page.waitForFunction(() => window.gamepackModule && window.gamepackPage.frames > 0, null,
+  await page.waitForFunction(() => window.gamepackModule && window.gamepackPage.storageRead, null,
     { timeout: 20000 });
   const bytes = await page.evaluate(() => Array.from(
     window.gamepackModule.FS.readFile('/scores/rollgrid/gamepack/ROLLGRID.TOP')));

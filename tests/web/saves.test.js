@@ -174,7 +174,7 @@ test('two pages saving slots of the same game both keep them', async () => {
   }
   const third = await pages[0].context().newPage();
   await third.goto(served.url + '#rollgrid');
-  await third.waitForFunction(() => window.gamepackModule && window.gamepackPage.frames > 0, null, { timeout: 20000 });
+  await third.waitForFunction(() => window.gamepackModule && window.gamepackPage.storageRead, null, { timeout: 20000 });
   const kept = await third.evaluate((dir) => ['1', '2', '3'].filter(
     (slot) => window.gamepackModule.FS.analyzePath(dir + 'rollgrid-' + slot + '.sav').exists), saves);
   assert.deepStrictEqual(kept, ['1', '2', '3']);

@@ -94,9 +94,13 @@ const pageState = (page) => page.evaluate(() => {
   return s;
 });
 
-// Waits until the program has drawn `frames` frames.
+// Waits until the program has drawn `frames` frames and goes on from its first picture
+// (it reads the browser's storage in after it, in the browser's own time, not the
+// page clock's that a test may hold). A page built before it said so (storageRead
+// undefined, the bench's older builds) read its storage before its first picture.
 async function waitForFrames(page, frames) {
-  await page.waitForFunction((n) => window.gamepackPage.frames >= n, frames || 1, { timeout: 20000 });
+  await page.waitForFunction((n) => window.gamepackPage.frames >= n && window.gamepackPage.storageRead !== false,
+    frames || 1, { timeout: 20000 });
 }
 
 // Runs `program` of the default build under the harness with `script` as its keys;

@@ -39,12 +39,13 @@ void gamepack_web_pointer(int shown);
 // Plays `count` samples from sample `first` of the voice (44,100 a second of machine
 // time); the machine is at sample `now`. `after_gap`: silence was skipped before them.
 void gamepack_web_play(const int16_t* samples, int count, double first, double now, int after_gap);
-// The browser's storage under `path`: mounted and read in; locked against the other
-// pages of the site (the browser's Web Locks: a page saving into the same storage
-// waits) and unlocked; read in again (what other pages saved meanwhile) before the file
-// `updated` is updated, keeping its folder that may not be saved yet; written out after
-// the file `saved` was replaced.
+// The browser's storage under `path`: mounted, its reading in begun (open) and waited
+// for (read); locked against the other pages of the site (the browser's Web Locks: a
+// page saving into the same storage waits) and unlocked; read in again (what other
+// pages saved meanwhile) before the file `updated` is updated, keeping its folder that
+// may not be saved yet; written out after the file `saved` was replaced.
 void gamepack_web_open_storage(const char* path);
+void gamepack_web_storage_read(const char* path);
 void gamepack_web_lock_storage(const char* path);
 void gamepack_web_unlock_storage(const char* path);
 void gamepack_web_load_storage(const char* path, const char* updated);
@@ -219,7 +220,9 @@ class WebVoice {
 class WebStorage : public FileStorage {
   public:
     explicit WebStorage(std::string path) : path_(std::move(path)) {}
+    // Begins reading the storage in; read() waits until it is.
     void open() { gamepack_web_open_storage(path_.c_str()); }
+    void read() { gamepack_web_storage_read(path_.c_str()); }
     void update_begins(const std::string& file) override {
         if (leaving_) return;
         gamepack_web_lock_storage(path_.c_str());
@@ -278,12 +281,15 @@ class WebFrontEnd : public FrontEnd {
     InputCaps input_caps() const override { return InputCaps{3, false}; }
     bool virtual_time() const override { return false; }
 
+    // The first picture goes out while the browser reads the storage in; the program
+    // starts once its files are there.
     void attach(Machine& pc) override {
         voice_ = WebVoice{};
         pc_ = &pc;
         pc.files().keep_in(&storage_);
         take_events(pc);
         present(pc);
+        storage_.read();
     }
 
     void detach(Machine&) override { pc_ = nullptr; }

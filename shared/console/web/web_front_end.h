@@ -10,7 +10,8 @@
 
 namespace gamepack {
 
-// The front end of the program `name`, once the page's storage has been read in.
+// The front end of the program `name`: the page's storage is read in while its first
+// picture shows, before the program goes on (attach).
 std::unique_ptr<FrontEnd> make_web_front_end(const std::string& name);
 
 // Tells the page that the program ended with exit status `status`.

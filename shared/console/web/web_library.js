@@ -43,23 +43,43 @@ mergeInto(LibraryManager.library, {
   // The score files and saves live in IndexedDB through Emscripten's IDBFS, one database
   // for each program's folder; every file replaced is written out before the program
   // goes on. A file saved as the page went away waits in localStorage (below) and is
-  // written out, under the storage's lock, when the storage opens.
-  gamepack_web_open_storage__deps: ['$Asyncify', '$FS', '$IDBFS', '$gamepackTakeKept'],
+  // written out, under the storage's lock, when the storage opens. Opening begins the
+  // reading in and returns at once: the browser reads the storage while the program
+  // starts and shows its first picture, and the program waits for the end of it
+  // (gamepack_web_storage_read) before it touches its files.
+  gamepack_web_open_storage__deps: ['$FS', '$IDBFS', '$gamepackTakeKept'],
   gamepack_web_open_storage: function (path) {
     var where = UTF8ToString(path);
+    var reading = Module.gamepackStorageReading = {done: false, wakeUp: null};
+    function done(error) {
+      if (error) Module.gamepackHost.storageFailed(error);
+      Module.gamepackHost.storageRead();
+      reading.done = true;
+      var wakeUp = reading.wakeUp;
+      reading.wakeUp = null;
+      if (wakeUp) wakeUp();
+    }
+    try {
+      FS.mkdirTree(where);
+      FS.mount(IDBFS, {}, where);
+    } catch (e) {
+      done(e);
+      return;
+    }
+    FS.syncfs(true, function (error) {
+      if (error) Module.gamepackHost.storageFailed(error);
+      gamepackTakeKept(where, function () { done(); });
+    });
+  },
+
+  // Always through handleSleep, which the rewind after a wait passes again: a storage
+  // read in already wakes the program at once, and it goes on without unwinding.
+  gamepack_web_storage_read__deps: ['$Asyncify'],
+  gamepack_web_storage_read: function (path) {
+    var reading = Module.gamepackStorageReading;
     return Asyncify.handleSleep(function (wakeUp) {
-      try {
-        FS.mkdirTree(where);
-        FS.mount(IDBFS, {}, where);
-      } catch (e) {
-        Module.gamepackHost.storageFailed(e);
-        wakeUp();
-        return;
-      }
-      FS.syncfs(true, function (error) {
-        if (error) Module.gamepackHost.storageFailed(error);
-        gamepackTakeKept(where, wakeUp);
-      });
+      if (!reading || reading.done) wakeUp();
+      else reading.wakeUp = wakeUp;
     });
   },
 
