@@ -175,7 +175,10 @@ TEST(WindowOnXvfb, KeysAndF12ScreenshotsMatchTheHarness) {
 
     XServer x(dir.path);
     ASSERT_TRUE(x.ok()) << x.why_not();
-    ASSERT_EQ(x.run("setxkbmap fr"), 0);
+    // The Menu key composes: with a key of its own for Multi_key, xdotool does not map
+    // one in for the sequence, a change of the keyboard map the window could take in
+    // only after the keys that follow it.
+    ASSERT_EQ(x.run("setxkbmap fr -option compose:menu"), 0);
     auto card = x.start(dir.path, window_env(dir.path) + quote(program("testcard").string()));
     const std::string wid = focused_window(x, "testcard");
     ASSERT_FALSE(wid.empty()) << "no window: " << read_file(dir.path / "err");
