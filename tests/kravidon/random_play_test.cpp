@@ -59,7 +59,10 @@ TEST(KravidonRandomPlay, HoursOfRandomOrdersEndOnlyAtTheTimeLimit) {
         ++runs;
     }
     EXPECT_GE(played_minutes, 60 * hours) << "in " << runs << " runs";
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::minutes(5));
+    // A bound on how long the hours take: a fault that slows the game down shows here.
+    // The sanitizer build runs many times slower, on a small machine more so.
+    EXPECT_LT(std::chrono::steady_clock::now() - start,
+              std::chrono::minutes(gamepack::testing::kSanitizedBuild ? 20 : 5));
 }
 
 }  // namespace

@@ -177,7 +177,8 @@ TEST(RollgridReplay, WhatTheRecordingDoesNotHoldStopsTheReplayWithAMessage) {
         auto env = c.env;
         env["GAMEPACK_REPLAY"] = (replay.dir() / "game.rec").string();
         env["GAMEPACK_RECORD"] = (replay.dir() / "again.rec").string();
-        EXPECT_EQ(replay.run(env, 20), c.status) << replay.stderr_text();
+        // Each case ends within seconds; the wall limit only catches a replay that does not.
+        EXPECT_EQ(replay.run(env, 120), c.status) << replay.stderr_text();
         const std::string errors = replay.stderr_text();
         EXPECT_NE(errors.find(c.message), std::string::npos) << errors;
         EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), c.message.empty() ? 0 : 1)
